@@ -1,0 +1,170 @@
+#include "engine/audio/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+
+// Enough for any kitchen; a game that leaks looping effects is stopped here instead of growing without end.
+constexpr int kMaxChannels = 512;
+
+}  // namespace
+
+struct MixerAudio::Music {
+    std::string path;
+    Mix_Music* handle = nullptr;
+
+    ~Music() {
+        if (handle) Mix_FreeMusic(handle);
+    }
+};
+
+void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
+MixerAudio::MixerAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: no audio system (%s); playing silently", SDL_GetError());
+        return;
+    }
+    sdlStarted_ = true;
+    // Music may be Ogg or MP3; a missing decoder shows up when such a file fails to load.
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("audio: no audio device (%s); playing silently", Mix_GetError());
+        return;
+    }
+    open_ = true;
+    // The mixer marks a paused channel with the current tick, so a pause in SDL's first millisecond would do
+    // nothing; wait that millisecond out.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    channelIds_.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), 0);
+}
+
+MixerAudio::~MixerAudio() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        music_.reset();
+        chunks_.clear();
+        Mix_CloseAudio();
+    }
+    if (sdlStarted_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void MixerAudio::playMusic(const std::string& path, bool loop) {
+    if (!open_) return;
+    if (!music_ || music_->path != path) {
+        Mix_HaltMusic();
+        music_.reset();
+        Mix_Music* handle = Mix_LoadMUS(path.c_str());
+        if (!handle) {
+            reportMissingAsset(path);
+            return;
+        }
+        music_ = std::make_unique<Music>();
+        music_->path = path;
+        music_->handle = handle;
+    }
+    if (Mix_PlayMusic(music_->handle, loop ? -1 : 1) != 0) log("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
+}
+
+void MixerAudio::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void MixerAudio::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+}
+
+void MixerAudio::stopMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+bool MixerAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+
+Mix_Chunk* MixerAudio::chunkFor(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it == chunks_.end()) it = chunks_.emplace(path, Chunk(Mix_LoadWAV(path.c_str()))).first;
+    if (!it->second) reportMissingAsset(path);
+    return it->second.get();
+}
+
+void MixerAudio::preloadEffect(const std::string& path) {
+    if (open_) chunkFor(path);
+}
+
+int MixerAudio::playEffect(const std::string& path, bool loop) {
+    if (!open_) return 0;
+    Mix_Chunk* chunk = chunkFor(path);
+    if (!chunk) return 0;
+
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    // The mixer counts paused channels as busy; rather than let held effects silence new ones, add channels.
+    while (channel < 0 && growChannels()) channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        log("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
+        return 0;
+    }
+    Mix_Volume(channel, mixerVolume());
+    const int id = nextId_++;
+    channelIds_[static_cast<std::size_t>(channel)] = id;
+    return id;
+}
+
+bool MixerAudio::growChannels() {
+    const int count = Mix_AllocateChannels(-1);
+    if (count >= kMaxChannels) return false;
+    const int grown = Mix_AllocateChannels(std::min(std::max(count * 2, 8), kMaxChannels));
+    channelIds_.resize(static_cast<std::size_t>(grown), 0);
+    // New channels start at full volume.
+    Mix_Volume(-1, mixerVolume());
+    return grown > count;
+}
+
+int MixerAudio::channelOf(int id) const {
+    if (id <= 0) return -1;
+    const auto it = std::find(channelIds_.begin(), channelIds_.end(), id);
+    return it == channelIds_.end() ? -1 : static_cast<int>(it - channelIds_.begin());
+}
+
+void MixerAudio::stopEffect(int id) {
+    const int channel = channelOf(id);
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void MixerAudio::pauseAllEffects() {
+    if (open_) Mix_Pause(-1);
+}
+
+void MixerAudio::resumeAllEffects() {
+    if (open_) Mix_Resume(-1);
+}
+
+void MixerAudio::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+EffectState MixerAudio::effectState(int id) const {
+    const int channel = channelOf(id);
+    if (channel < 0 || !Mix_Playing(channel)) return EffectState::Stopped;
+    return Mix_Paused(channel) ? EffectState::Paused : EffectState::Playing;
+}
+
+void MixerAudio::setEffectsVolume(float volume) {
+    volume_ = clampVolume(volume);
+    if (open_) Mix_Volume(-1, mixerVolume());
+}
+
+int MixerAudio::mixerVolume() const { return static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)); }
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/core/geometry.h"
+
+struct SDL_Texture;
+
+namespace engine {
+
+class Renderer;
+
+// How a texture's colours relate to its alpha. Pictures are premultiplied when they are decoded; stills drawn
+// by render textures keep straight alpha so that cutting their alpha leaves their colour alone.
+enum class Alpha { Premultiplied, Straight };
+
+// A picture on the GPU. Its size is in pixels.
+class Texture {
+public:
+    Texture(SDL_Texture* handle, int width, int height, Alpha alpha);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Decodes PNG or JPEG bytes. Refuses absurd dimensions before allocating. Returns null on failure.
+    static std::shared_ptr<Texture> decode(Renderer& renderer, std::span<const std::uint8_t> bytes);
+    // Reads and decodes a file. Returns null on failure.
+    static std::shared_ptr<Texture> load(Renderer& renderer, const std::string& path);
+
+    SDL_Texture* handle() const { return handle_; }
+    Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Alpha alpha() const { return alpha_; }
+
+private:
+    SDL_Texture* handle_;
+    int width_;
+    int height_;
+    Alpha alpha_;
+};
+
+// The largest picture side that decoding accepts.
+inline constexpr int kMaxTextureSide = 8192;
+
+// Reads the width and height from a PNG or JPEG header without decoding. False when they cannot be found.
+bool peekImageSize(std::span<const std::uint8_t> bytes, int& width, int& height);
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/node.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+// A node that can make everything below it ripple like water for a while.
+//
+// While waving, its children are drawn into an off-screen picture of the visible area, which is then drawn as a
+// mesh whose vertices rise and fall on a travelling wave, seen in perspective. While not waving the children are
+// drawn as usual and the grid costs nothing.
+class WaveGrid : public Node {
+public:
+    WaveGrid();
+    static std::shared_ptr<WaveGrid> create() { return std::make_shared<WaveGrid>(); }
+
+    // Ripples for `seconds` on a mesh of gridX x gridY cells, with `waves` crests passing over the whole run and
+    // vertices rising up to `amplitude` points towards the eye.
+    void runWaves(float seconds, int gridX, int gridY, int waves, float amplitude);
+    // Ends the ripple at once; the children draw directly again.
+    void stopWaves();
+    bool isWaving() const { return waving_; }
+    // Scales the amplitude (0 flat, 1 full).
+    float amplitudeRate() const { return amplitudeRate_; }
+    void setAmplitudeRate(float r) { amplitudeRate_ = r; }
+
+    bool drawsChildren() const override { return waving_; }
+    void draw(Renderer& renderer, const Transform& world) override;
+
+private:
+    void buildMesh(Size area, const Transform& base);
+
+    bool waving_ = false;
+    float seconds_ = 0;
+    float elapsed_ = 0;
+    int gridX_ = 1;
+    int gridY_ = 1;
+    int waves_ = 0;
+    float amplitude_ = 0;
+    float amplitudeRate_ = 1;
+    std::unique_ptr<RenderTarget> target_;
+    std::vector<Director::DrawItem> items_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace engine

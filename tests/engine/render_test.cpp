@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/platform/application.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
+#include "engine/storage/files.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderTest : public testing_support::EngineTest {
+protected:
+    Color at(const std::vector<std::uint8_t>& rgba, int w, int h, Vec2 world) {
+        // World y runs up, image rows run down.
+        return pixel(rgba, w, static_cast<int>(world.x), h - 1 - static_cast<int>(world.y));
+    }
+};
+
+TEST_F(RenderTest, SpritesSharingATextureGoOutInOneDrawCall) {
+    auto scene = Scene::create();
+    for (int i = 0; i < 50; ++i) {
+        auto s = Sprite::create("pictures/red_40.png");
+        s->setPosition({10.0f + 10 * i, 100});
+        s->setRotation(static_cast<float>(i * 7));
+        scene->addChild(s);
+    }
+    Director::instance().runScene(scene);
+    runFrames(1, 1.0f / 60, true);
+    EXPECT_EQ(app().renderer().drawCalls(), 1);
+}
+
+TEST_F(RenderTest, GlobalZDrawsAboveEveryNodeOfALowerOneAndNegativeLocalZBehindTheParent) {
+    auto scene = Scene::create();
+    auto low = Sprite::create("pictures/blue_100.png");
+    low->setPosition({200, 200});
+    auto behind = Sprite::create("pictures/green_100.png");
+    behind->setPosition({50, 50});
+    low->addChild(behind, -1);
+    auto raised = Sprite::create("pictures/red_40.png");
+    raised->setGlobalZ(1);
+    raised->setPosition({0, 0});
+    auto holder = Node::create();
+    holder->setPosition({240, 240});
+    holder->addChild(raised);
+    scene->addChild(holder);   // added first, yet drawn last
+    scene->addChild(low);
+    Director::instance().runScene(scene);
+    int w = 0, h = 0;
+    const auto px = screenshot(w, h);
+    EXPECT_EQ(at(px, w, h, {200, 200}), (Color{0, 0, 255, 255}));  // the child sits behind its parent
+    EXPECT_EQ(at(px, w, h, {245, 245}), (Color{255, 0, 0, 255}));  // global z 1 wins over later siblings
+}
+
+TEST_F(RenderTest, CutMakesAHoleInTheStillsAlphaAndKeepsItsColour) {
+    auto scene = Scene::create();
+    auto below = Sprite::create("pictures/green_100.png");
+    below->setScale(8);
+    below->setPosition({384, 512});
+    scene->addChild(below);
+    auto wall = Sprite::create("pictures/blue_100.png");
+    wall->setScale(8);
+    wall->setPosition({384, 512});
+
+    auto still = RenderTexture::create(768, 1024);
+    ASSERT_TRUE(still);
+    still->setPosition({384, 512});
+    scene->addChild(still, 1);
+    still->beginWithClear({0, 0, 0, 255});
+    still->drawNode(*wall);
+    still->end();
+
+    auto mask = Sprite::create("pictures/disc_100.png");
+    mask->setBlend(kBlendCut);
+    mask->setPosition({200, 300});
+    still->begin();
+    still->setAlphaOnly(true);
+    still->drawNode(*mask);
+    still->end();
+
+    int sw = 0, sh = 0;
+    const auto held = still->readPixels(sw, sh);
+    EXPECT_EQ(at(held, sw, sh, {600, 800}), (Color{0, 0, 255, 255}));  // opaque after the scene was drawn in
+    EXPECT_EQ(at(held, sw, sh, {200, 300}), (Color{0, 0, 255, 0}));    // cut: colour kept, alpha gone
+
+    Director::instance().runScene(scene);
+    int w = 0, h = 0;
+    const auto px = screenshot(w, h);
+    EXPECT_EQ(at(px, w, h, {200, 300}), (Color{0, 255, 0, 255}));  // the live node shows through the hole, no glow
+    EXPECT_EQ(at(px, w, h, {600, 800}), (Color{0, 0, 255, 255}));
+    EXPECT_EQ(at(px, w, h, {150, 300}), (Color{0, 0, 255, 255}));  // just outside the disc
+}
+
+TEST_F(RenderTest, SavedPictureIsUprightReplacesTheOldFileAndDecodesAfresh) {
+    auto picture = Sprite::create("pictures/updown_64.png");
+    picture->setPosition({32, 32});
+    auto still = RenderTexture::create(64, 64);
+    still->beginWithClear({255, 0, 0, 255});
+    still->drawNode(*picture);
+    still->end();
+
+    const std::string path = files().writableDir() + "RenderedImage.png";
+    { std::FILE* old = std::fopen(path.c_str(), "wb"); std::fputs("old", old); std::fclose(old); }
+    ASSERT_TRUE(still->saveToFile(path, ImageFormat::Png));
+    ASSERT_TRUE(still->saveToFile(files().writableDir() + "RenderedImage.jpg", ImageFormat::Jpeg));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+
+    for (const char* name : {"RenderedImage.png", "RenderedImage.jpg"}) {
+        auto texture = Director::instance().textures().loadUncached(files().writableDir() + name);
+        ASSERT_TRUE(texture) << name;
+        auto shown = Sprite::create(texture);
+        shown->setPosition({32, 32});
+        auto check = RenderTexture::create(64, 64);
+        check->beginWithClear({0, 0, 0, 255});
+        check->drawNode(*shown);
+        check->end();
+        int w = 0, h = 0;
+        const auto px = check->readPixels(w, h);
+        EXPECT_GT(pixel(px, w, 32, 5).r, 240) << name << ": the top stays on top";
+        EXPECT_LT(pixel(px, w, 32, 58).r, 15) << name;
+    }
+}
+
+TEST_F(RenderTest, DecodingRefusesAbsurdDimensionsAndGarbage) {
+    // A PNG header that claims 100000 x 100000 pixels.
+    std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                      0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0};
+    EXPECT_EQ(Texture::decode(app().renderer(), huge), nullptr);
+    const std::vector<std::uint8_t> garbage(200, 0x42);
+    EXPECT_EQ(Texture::decode(app().renderer(), garbage), nullptr);
+}
+
+}  // namespace

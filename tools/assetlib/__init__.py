@@ -1,0 +1,1 @@
+"""Helpers that turn the sources under assets/ into the files the game loads."""
