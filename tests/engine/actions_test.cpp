@@ -54,12 +54,9 @@ struct FrameTable {
 
 TEST_F(ActionTest, SequenceFiresCallbacksOnTheirFrameAtAnyFrameRate) {
     const std::vector<FrameTable> tables = {
-        {"60 Hz", frames(70, 1.0f / 60)},
-        {"100 Hz", frames(110, 0.01f)},
-        {"120 Hz", frames(130, 1.0f / 120)},
-        {"7 Hz", frames(9, 1.0f / 7)},
-        {"one 10 s frame", {10.0f}},
-        {"1 ms / 100 ms", alternating(12, 0.001f, 0.1f)},
+        {"60 Hz", frames(70, 1.0f / 60)},    {"100 Hz", frames(110, 0.01f)},
+        {"120 Hz", frames(130, 1.0f / 120)}, {"7 Hz", frames(9, 1.0f / 7)},
+        {"one 10 s frame", {10.0f}},         {"1 ms / 100 ms", alternating(12, 0.001f, 0.1f)},
     };
     constexpr Vec2 kFirst{100, 0};
     constexpr Vec2 kSecond{40, 80};
@@ -139,12 +136,10 @@ TEST_F(ActionTest, CallbackThatStopsItsNodeEndsTheActionAtOnce) {
         // The other part would go on to move the node to x = 50 within the same long frame.
         {"stopAllActions in one part of together",
          [](Action stop, Action later) {
-             return together(sequence(moveTo(0.2f, {10, 0}), std::move(stop), std::move(later)),
-                             moveTo(0.4f, {50, 0}));
+             return together(sequence(moveTo(0.2f, {10, 0}), std::move(stop), std::move(later)), moveTo(0.4f, {50, 0}));
          },
          stopAll},
-        {"stopAllActions as the repeated action",
-         [](Action stop, Action) { return repeat(std::move(stop), 5); },
+        {"stopAllActions as the repeated action", [](Action stop, Action) { return repeat(std::move(stop), 5); },
          [](Node& self) {
              self.setPosition({10, 0});
              self.stopAllActions();
@@ -160,11 +155,12 @@ TEST_F(ActionTest, CallbackThatStopsItsNodeEndsTheActionAtOnce) {
         Node* self = child.get();
         int stops = 0;
         bool laterRan = false;
-        child->run(c.build([&, self] {
-            ++stops;
-            c.stopHow(*self);
-        },
-                           [&] { laterRan = true; }),
+        child->run(c.build(
+                       [&, self] {
+                           ++stops;
+                           c.stopHow(*self);
+                       },
+                       [&] { laterRan = true; }),
                    7);
         for (float dt : {0.0f, 0.1f, 10.0f, 1.0f}) child->tick(dt);
 
@@ -187,14 +183,19 @@ struct ToCase {
 
 TEST_F(ActionTest, ToActionsTakeTheirStartWhenTheyBegin) {
     const std::vector<ToCase> cases = {
-        {"moveTo", moveTo(1, {100, 0}), [](Node& n, float v) { n.setPosition({v, 0}); },
+        {"moveTo", moveTo(1, {100, 0}),
+         [](Node& n, float v) {
+             n.setPosition({v, 0});
+         },
          [](const Node& n) { return n.position().x; }},
-        {"jumpTo", jumpTo(1, {100, 0}, 30, 1), [](Node& n, float v) { n.setPosition({v, 0}); },
+        {"jumpTo", jumpTo(1, {100, 0}, 30, 1),
+         [](Node& n, float v) {
+             n.setPosition({v, 0});
+         },
          [](const Node& n) { return n.position().x; }},
         {"rotateTo", rotateTo(1, 100), [](Node& n, float v) { n.setRotation(v); },
          [](const Node& n) { return n.rotation(); }},
-        {"scaleTo", scaleTo(1, 100), [](Node& n, float v) { n.setScale(v); },
-         [](const Node& n) { return n.scaleY(); }},
+        {"scaleTo", scaleTo(1, 100), [](Node& n, float v) { n.setScale(v); }, [](const Node& n) { return n.scaleY(); }},
         {"fadeTo", fadeTo(1, 100), [](Node& n, float v) { n.setOpacity(static_cast<int>(v)); },
          [](const Node& n) { return static_cast<float>(n.opacity()); }},
         {"progressTo", progressTo(1, 100), [](Node& n, float v) { dynamic_cast<ProgressBar&>(n).setPercentage(v); },

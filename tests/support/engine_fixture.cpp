@@ -70,6 +70,7 @@ void EngineTest::TearDown() {
     engine::Director::instance().reset();
     engine::Director::instance().textures().purgeUnused();
     engine::setMissingAssetHandler(nullptr);
+    engine::settings().flush();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }

@@ -131,6 +131,8 @@ HttpsServer::HttpsServer(std::vector<std::string> hostNames) : state_(std::make_
     require(state_->server->is_valid(), "cannot load the certificate");
     // Idle keep-alive connections would otherwise hold the server's threads for seconds at shut-down.
     state_->server->set_keep_alive_timeout(1);
+    // Small replies would otherwise wait on delayed acknowledgements, tens of milliseconds each.
+    state_->server->set_tcp_nodelay(true);
 }
 
 HttpsServer::~HttpsServer() {

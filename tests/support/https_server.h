@@ -65,6 +65,7 @@ public:
 
     // The https URL of `path` on this server.
     std::string url(const std::string& path) const;
+    // The port it listens on, once started.
     int port() const;
     // The PEM certificate a client must trust to talk to this server.
     const std::filesystem::path& certPath() const;

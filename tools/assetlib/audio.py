@@ -12,7 +12,7 @@ from .common import AssetError, install_file, run
 RATE = 44100
 PEAK_CEILING_DB = -1.0      # no built file may peak above this
 PEAK_TARGET_DB = -1.5       # aim lower, because MP3 encoding adds a little overshoot
-SILENCE_DB = -60.0          # quieter than this counts as silence at either end of a sound
+SILENCE_DB = -60.0          # below the peak by this much, a tail counts as silence
 
 
 def db_to_gain(db):
@@ -119,18 +119,23 @@ def loudness(rate, channels):
 
 def trim_silence(channels, rate):
     """Cut silence from both ends: an effect must start at once, and a tail of nothing wastes memory."""
-    threshold = db_to_gain(SILENCE_DB)
-    length = len(channels[0])
-    loud = [i for i in range(length) if any(abs(channel[i]) > threshold for channel in channels)]
-    if not loud:
+    top = peak(channels)
+    if top <= 0.0:
         raise AssetError("the sound is silent")
-    start, end = loud[0], loud[-1] + 1
+    # The start is cut where the sound is within 40 dB of its peak, so even after the final gain
+    # nothing before it is audible; the tail is kept down to 60 dB below the peak so it fades naturally.
+    start_level, end_level = top * db_to_gain(-40.0), top * db_to_gain(SILENCE_DB)
+    length = len(channels[0])
+    start = next(i for i in range(length) if any(abs(channel[i]) >= start_level for channel in channels))
+    end = next(i for i in range(length - 1, -1, -1) if any(abs(channel[i]) >= end_level for channel in channels)) + 1
     trimmed = [channel[start:end] for channel in channels]
-    # A short fade keeps the cut tail from clicking.
-    fade = min(int(0.01 * rate), len(trimmed[0]))
+    # Short fades keep both cuts from clicking; the one at the start is too short to hear as a gap.
+    fade_in, fade_out = min(int(0.001 * rate), len(trimmed[0])), min(int(0.01 * rate), len(trimmed[0]))
     for channel in trimmed:
-        for i in range(fade):
-            channel[len(channel) - 1 - i] *= i / fade
+        for i in range(fade_in):
+            channel[i] *= (i + 1) / (fade_in + 1)
+        for i in range(fade_out):
+            channel[len(channel) - 1 - i] *= i / fade_out
     return trimmed
 
 

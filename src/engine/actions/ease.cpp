@@ -85,8 +85,12 @@ private:
 
 }  // namespace
 
-Action bounceOut(Action action) { return Action(std::make_shared<const EaseDef>(std::move(action), Curve::BounceOut, 2)); }
-Action bounceIn(Action action) { return Action(std::make_shared<const EaseDef>(std::move(action), Curve::BounceIn, 2)); }
+Action bounceOut(Action action) {
+    return Action(std::make_shared<const EaseDef>(std::move(action), Curve::BounceOut, 2));
+}
+Action bounceIn(Action action) {
+    return Action(std::make_shared<const EaseDef>(std::move(action), Curve::BounceIn, 2));
+}
 Action easeInOut(Action action, float rate) {
     return Action(std::make_shared<const EaseDef>(std::move(action), Curve::InOut, rate));
 }

@@ -98,6 +98,7 @@ void Director::unregisterWork(Node* node) {
 void Director::frame(float dt, bool draw) {
     if (consumeSkipTime()) dt = std::min(dt, frameInterval_);
     ++frames_;
+    runPosted();
     dispatchInput();
     tickNodes(dt);
     if (incoming_) {
@@ -112,6 +113,21 @@ void Director::frame(float dt, bool draw) {
     }
     settings().flushIfDirty();
     graveyard_.clear();
+}
+
+void Director::post(std::function<void()> fn) {
+    const std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+void Director::runPosted() {
+    {
+        const std::lock_guard lock(postedMutex_);
+        if (posted_.empty()) return;
+        runningPosted_.swap(posted_);
+    }
+    for (auto& fn : runningPosted_) fn();
+    runningPosted_.clear();
 }
 
 void Director::tickNodes(float dt) {

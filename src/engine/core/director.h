@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -65,6 +67,9 @@ public:
     void pushPointer(PointerEvent e) { pointerQueue_.push_back(e); }
     void pushKeyRelease(Key k) { keyQueue_.push_back(k); }
 
+    // Hands `fn` to the engine's thread, to run at the start of its next frame. Safe from any thread.
+    void post(std::function<void()> fn);
+
     // Advances one frame by dt seconds and, if asked, draws it.
     void frame(float dt, bool draw);
     // The next frame advances by one interval, whatever time has passed (scene building, the background).
@@ -93,6 +98,7 @@ public:
 private:
     Director() = default;
     void dispatchInput();
+    void runPosted();
     void deliverPointer(PointerEvent::Kind kind, Vec2 at);
     void deliverKey(Key k);
     void tickNodes(float dt);
@@ -117,6 +123,10 @@ private:
     Touch touch_;
     std::weak_ptr<Widget> touchOwner_;
     bool widgetGesture_ = false;
+
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> runningPosted_;
 
     std::vector<Node*> work_;
     std::vector<std::shared_ptr<Node>> tickList_;

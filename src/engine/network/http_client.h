@@ -65,6 +65,7 @@ public:
     void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds total);
     // Sets the largest body accepted, for requests issued afterwards.
     void setMaxBodyBytes(std::size_t bytes);
+    // The limits new requests will get.
     HttpLimits limits() const;
 
 private:

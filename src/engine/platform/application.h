@@ -13,10 +13,19 @@ namespace engine {
 
 class Renderer;
 
+// What the drawing surface is made of.
+struct SurfaceAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8;
+    int depth = 24, stencil = 8;
+    int samples = 0;
+};
+
 // What the game does at the turning points of its life.
 class AppDelegate {
 public:
     virtual ~AppDelegate() = default;
+    // Asked before the drawing surface is made.
+    virtual SurfaceAttributes surfaceAttributes() const { return {}; }
     virtual void didFinishLaunching() = 0;
     virtual void didEnterBackground() = 0;
     virtual void willEnterForeground() = 0;
@@ -32,6 +41,7 @@ struct AppConfig {
     bool hidden = false;
     // Fit the window into the usable display area, keeping the visible area's shape.
     bool fitDisplay = true;
+    SurfaceAttributes surface;
 };
 
 // The window, the renderer and the frame loop.

@@ -63,6 +63,22 @@ void SdlPlatform::openUrl(std::string_view url) {
     if (!launcher_(u)) log("could not open '%s': %s", u.c_str(), SDL_GetError());
 }
 
+void SdlPlatform::openFile(const std::string& path) {
+    // A file address, with every byte outside the plain set escaped so the path stays one path.
+    std::string url = "file://";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    if (!launcher_(url)) log("could not open '%s': %s", path.c_str(), SDL_GetError());
+}
+
 void RecordingPlatform::showMessage(std::string_view title, std::string_view text) {
     messages_.push_back({std::string(title), std::string(text)});
 }

@@ -16,6 +16,8 @@ public:
     virtual void showMessage(std::string_view title, std::string_view text) = 0;
     // Opens a web page in the system browser.
     virtual void openUrl(std::string_view url) = 0;
+    // Opens a file of ours in the system's viewer for it.
+    virtual void openFile(const std::string& path) = 0;
 };
 
 // True for an http:// or https:// address with a host and no blanks or control characters.
@@ -35,6 +37,7 @@ public:
     void showMessage(std::string_view title, std::string_view text) override;
     // Opens only web addresses (see isWebUrl); anything else is logged and ignored.
     void openUrl(std::string_view url) override;
+    void openFile(const std::string& path) override;
 
 private:
     Launcher launcher_;
@@ -50,7 +53,10 @@ public:
 
     void showMessage(std::string_view title, std::string_view text) override;
     void openUrl(std::string_view url) override;
+    void openFile(const std::string& path) override { files_.push_back(path); }
 
+    // Every file opened, oldest first.
+    const std::vector<std::string>& files() const { return files_; }
     // Every message shown, oldest first.
     const std::vector<Message>& messages() const { return messages_; }
     // Every address asked for, oldest first, checked or not.
@@ -59,6 +65,7 @@ public:
 private:
     std::vector<Message> messages_;
     std::vector<std::string> urls_;
+    std::vector<std::string> files_;
 };
 
 // The process-wide platform; an SdlPlatform until another is installed.

@@ -1,5 +1,7 @@
 #include "engine/storage/settings.h"
 
+#include <filesystem>
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
@@ -66,7 +68,8 @@ void Settings::open(const std::string& path) {
 
     const auto bytes = Files::readAll(path);
     if (!bytes) {
-        log("settings: nothing readable at %s; starting empty", path.c_str());
+        // No file yet is the first launch, not a fault.
+        if (std::filesystem::exists(path)) log("settings: nothing readable at %s; starting empty", path.c_str());
         return;
     }
     rapidjson::Document doc;

@@ -142,7 +142,7 @@ float ScrollView::clampOffset(float offset) const { return std::clamp(offset, mi
 
 float ScrollView::dragged(float offset) const {
     const float bound = clampOffset(offset);
-    if (!bounce_) return bound;
+    return bound;
     // Past an end the content follows the finger at half speed, and never further than half the frame.
     const float limit = frameLength() / 2;
     return bound + std::clamp((offset - bound) / 2, -limit, limit);
@@ -296,7 +296,7 @@ void ScrollView::step(float dt) {
         animElapsed_ += dt;
         const float t = std::min(1.0f, animElapsed_ / animSeconds_);
         const float eased = 1 - (1 - t) * (1 - t) * (1 - t);
-        setOffset(animFrom_ + (animTo_ - animFrom_) * eased);
+        setOffset(t >= 1 ? animTo_ : animFrom_ + (animTo_ - animFrom_) * eased);
         if (t >= 1) {
             animating_ = false;
             unschedule(kTimer);

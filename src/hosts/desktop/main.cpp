@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "app/game.h"
+#include "app/java_side.h"
 #include "app/version.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/mixer_audio.h"
 #include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/storage/files.h"
+#include "hosts/desktop/desktop_java_side.h"
 
 namespace {
 
@@ -116,6 +118,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    auto game = gleamplate::createGame();
+    config.surface = game->surfaceAttributes();
     engine::Application app;
     std::string error;
     if (!app.open(config, error)) {
@@ -123,9 +127,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::setAudio(std::make_unique<engine::MixerAudio>());
-    auto game = gleamplate::createGame();
+    gleamplate::setJavaSide(std::make_unique<gleamplate::DesktopJavaSide>());
     const int code = app.run(*game);
     game.reset();
+    gleamplate::setJavaSide(nullptr);
     engine::setAudio(nullptr);
     app.close();
     return code;

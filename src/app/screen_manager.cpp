@@ -1,0 +1,54 @@
+// The only file that knows every scene.
+#include "app/screen_manager.h"
+
+#include "app/game_state.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/render/texture_cache.h"
+#include "screens/splash.h"
+
+namespace gleamplate {
+
+namespace {
+
+void purgeUnusedPictures() { engine::Director::instance().textures().purgeUnused(); }
+
+// Enters a cooking step: the pictures of the last one go first, then the step is built and faded in.
+template <class Step>
+void enterStep() {
+    indexScene = 1;
+    purgeUnusedPictures();
+    if (auto scene = Step::createScene())
+        engine::Director::instance().replaceScene(scene, engine::Transition::fade(0.5f));
+}
+
+}  // namespace
+
+void ScreenManager::goToScene(std::shared_ptr<engine::Scene> scene) {
+    purgeUnusedPictures();
+    engine::Director& director = engine::Director::instance();
+    if (director.runningScene())
+        director.replaceScene(std::move(scene));
+    else
+        director.runScene(std::move(scene));
+}
+
+void ScreenManager::onSplash() { goToScene(Splash::createScene()); }
+
+void ScreenManager::onLevelSelect() {}
+void ScreenManager::onHotChocolate_1() {}
+void ScreenManager::onHotChocolate_2() {}
+void ScreenManager::onHotChocolate_3() {}
+void ScreenManager::onHotChocolate_4() {}
+void ScreenManager::onHotChocolate_5() {}
+void ScreenManager::onHotChocolate_6() {}
+void ScreenManager::onToast_Level1() {}
+void ScreenManager::onToast_Level2() {}
+void ScreenManager::onToast_Level3() {}
+void ScreenManager::onToast_Level4() {}
+void ScreenManager::onToast_Level6() {}
+void ScreenManager::onToast_Level7() {}
+void ScreenManager::onToast_Level8() {}
+void ScreenManager::onToast_Level9() {}
+
+}  // namespace gleamplate

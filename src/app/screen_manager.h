@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class Scene;
+}
+
+namespace gleamplate {
+
+// The one way into the title scene, the recipe choice and every cooking step.
+class ScreenManager {
+public:
+    ScreenManager() = delete;
+
+    static void onSplash();
+    static void onLevelSelect();
+    static void onHotChocolate_1();
+    static void onHotChocolate_2();
+    static void onHotChocolate_3();
+    static void onHotChocolate_4();
+    static void onHotChocolate_5();
+    static void onHotChocolate_6();
+    static void onToast_Level1();
+    static void onToast_Level2();
+    static void onToast_Level3();
+    static void onToast_Level4();
+    static void onToast_Level6();
+    static void onToast_Level7();
+    static void onToast_Level8();
+    static void onToast_Level9();
+    // Purges unused pictures and shows `scene` at once (or first, at the launch).
+    static void goToScene(std::shared_ptr<engine::Scene> scene);
+};
+
+}  // namespace gleamplate
