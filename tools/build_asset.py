@@ -38,7 +38,7 @@ def main(argv):
             raise AssetError(f"source {recipe['source_name']} is missing")
         BUILDERS[recipe["kind"]](recipe)
     except AssetError as error:
-        print(f"asset error: {recipe['name']} ({recipe['where']}): {error}", file=sys.stderr)
+        print(f"asset error: {recipe['name']}: {error}", file=sys.stderr)
         return 1
     return 0
 

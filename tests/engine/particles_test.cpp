@@ -96,7 +96,9 @@ TEST_F(ParticlesTest, MissingKeysGiveAWorkingSystem) {
     EXPECT_GT(c.lifespan, 0);
     EXPECT_GT(c.startSize, 0);
     EXPECT_EQ(c.startColor.a, 1);
-    EXPECT_EQ(c.finishColor.a, 1);  // no finish colour: particles do not fade out unasked
+    // No finish colour: particles keep their colour rather than fading or turning white.
+    EXPECT_EQ(c.finishColor.r, 0.5f);
+    EXPECT_EQ(c.finishColor.a, 1);
     EXPECT_EQ(s->blend(), kBlendNormal);
     EXPECT_FALSE(s->texture());
     scene->addChild(s);
@@ -131,8 +133,7 @@ TEST_F(ParticlesTest, UnreadableFilesGiveAnInertSystem) {
         s->resetSystem();  // stays inert rather than emitting from an empty pool
         runFrames(2, kStep);
         EXPECT_EQ(s->particleCount(), 0) << k.name;
-        EXPECT_EQ(missing, k.reportedMissing ? std::vector<std::string>{k.name} : std::vector<std::string>{})
-            << k.name;
+        EXPECT_EQ(missing, k.reportedMissing ? std::vector<std::string>{k.name} : std::vector<std::string>{}) << k.name;
         s->removeFromParent();
     }
     setMissingAssetHandler([](std::string_view name) { ADD_FAILURE() << "missing asset: " << name; });
@@ -268,6 +269,20 @@ TEST_F(ParticlesTest, FreeParticlesStayBehindWhenTheEmitterMoves) {
     // Grouped particles follow their emitter instead.
     s->setPositioning(ParticleConfig::Positioning::Grouped);
     EXPECT_NEAR(s->particlePosition(0).x, 600, 1e-3f);
+}
+
+TEST_F(ParticlesTest, ASystemMovedToAnotherParentGoesOn) {
+    auto scene = runScene();
+    auto shelf = Node::create();
+    scene->addChild(shelf);
+    auto s = ParticleSystem::create(stream(90, 10, {}));
+    scene->addChild(s);
+    runFrames(1 + 4, kStep);
+    const int before = s->particleCount();
+    s->removeFromParent();  // which ends the node's timers
+    shelf->addChild(s);
+    runFrames(1 + 4, kStep);
+    EXPECT_EQ(s->particleCount(), before * 2);
 }
 
 TEST_F(ParticlesTest, ParticlesAreDrawnWhereTheyLiveInTheWorld) {

@@ -88,10 +88,12 @@ TEST_F(WidgetsTest, TheTopmostWidgetThatCanTakeATouchTakesItAloneAndTheRestReach
         {"lower button alone", nullptr, {260, 300}, {"lower"}},
         {"upper hidden", [](Stage& s) { s.upper->setVisible(false); }, {330, 300}, {"lower"}},
         {"upper disabled", [](Stage& s) { s.upper->setEnabled(false); }, {330, 300}, {"lower"}},
-        {"both disabled", [](Stage& s) {
+        {"both disabled",
+         [](Stage& s) {
              s.upper->setEnabled(false);
              s.lower->setEnabled(false);
-         }, {330, 300},
+         },
+         {330, 300},
          {"listener"}},
         {"lower hidden", [](Stage& s) { s.lower->setVisible(false); }, {260, 300}, {"listener"}},
         {"menu disabled", [](Stage& s) { s.menu->setEnabled(false); }, {100, 100}, {"listener"}},
@@ -238,7 +240,7 @@ TEST_F(WidgetsTest, AHitAreaLargerThanThePictureTakesTouchesAroundItAndKeepsTheP
         Log expected;
     };
     const Case cases[] = {
-        {{200, 200}, {"b"}},  {{245, 200}, {"b"}},  {{200, 155}, {"b"}},
+        {{200, 200}, {"b"}},        {{245, 200}, {"b"}},        {{200, 155}, {"b"}},
         {{256, 200}, {"listener"}}, {{200, 144}, {"listener"}},
     };
     for (const Case& c : cases) {
@@ -418,12 +420,8 @@ TEST_F(WidgetsTest, LabelSizeFollowsItsTextAndDimensions) {
         Size expected;  // in em
     };
     const Case cases[] = {
-        {"ab", {}, {1, 1}},
-        {"abcd", {}, {2, 1}},
-        {"ab\nabcd", {}, {2, 2}},
-        {"abcd", {100, 0}, {5, 1}},
-        {"abcd abcd", {60, 0}, {3, 2}},
-        {"ab", {80, 60}, {4, 3}},
+        {"ab", {}, {1, 1}},         {"abcd", {}, {2, 1}},           {"ab\nabcd", {}, {2, 2}},
+        {"abcd", {100, 0}, {5, 1}}, {"abcd abcd", {60, 0}, {3, 2}}, {"ab", {80, 60}, {4, 3}},
     };
     const float em = 20;
     for (const Case& c : cases) {

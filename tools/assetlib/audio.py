@@ -3,6 +3,7 @@
 import itertools
 import math
 import os
+import sys
 import tempfile
 import wave
 from array import array
@@ -16,10 +17,12 @@ SILENCE_DB = -60.0          # below the peak by this much, a tail counts as sile
 
 
 def db_to_gain(db):
+    """Decibels to a linear factor."""
     return 10.0 ** (db / 20.0)
 
 
 def gain_to_db(gain):
+    """A linear factor to decibels."""
     return 20.0 * math.log10(gain) if gain > 0 else -math.inf
 
 
@@ -35,6 +38,8 @@ def read_wav(path):
         raise AssetError(f"{os.path.basename(path)} is not 16-bit PCM")
     samples = array("h")
     samples.frombytes(frames)
+    if sys.byteorder == "big":  # WAV samples are little-endian
+        samples.byteswap()
     scale = 1.0 / 32768.0
     return rate, [[value * scale for value in samples[channel::count]] for channel in range(count)]
 
@@ -46,6 +51,8 @@ def write_wav(path, rate, channels):
     for index, channel in enumerate(channels):
         interleaved[index::len(channels)] = array(
             "h", (max(-32768, min(32767, round(value * 32767.0))) for value in channel))
+    if sys.byteorder == "big":
+        interleaved.byteswap()
     with wave.open(path, "wb") as handle:
         handle.setnchannels(len(channels))
         handle.setsampwidth(2)

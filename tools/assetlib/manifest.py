@@ -2,7 +2,7 @@
 
 One entry a line:  KIND  OUTPUT  [SOURCE]  [key=value ...]
 Fields are separated by spaces; quote a field that holds spaces ("add butter.mp3", text="Well done!").
-'#' starts a comment. SOURCE is relative to the assets folder, OUTPUT to the built assets folder.
+A '#' that starts a field starts a comment. SOURCE is relative to the assets folder, OUTPUT to the built assets folder.
 """
 
 import os
@@ -96,6 +96,20 @@ def _check_option(where, kind, key, value, palettes):
         raise ManifestError(f"{where}: text must not be empty")
 
 
+def _strip_comment(text):
+    """Drop a comment: '#' outside quotes at the start of a field (colours like #ff7fb0 stay)."""
+    quote = None
+    for index, char in enumerate(text):
+        if quote:
+            if char == quote:
+                quote = None
+        elif char in "\"'":
+            quote = char
+        elif char == "#" and (index == 0 or text[index - 1].isspace()):
+            return text[:index]
+    return text
+
+
 def parse_manifest(path, assets_dir, palettes):
     """Read and check every entry; sources must exist and outputs must be unique."""
     entries = []
@@ -105,7 +119,7 @@ def parse_manifest(path, assets_dir, palettes):
     for number, text in enumerate(lines, start=1):
         where = f"{os.path.basename(path)}:{number}"
         try:
-            fields = shlex.split(text, comments=True)
+            fields = shlex.split(_strip_comment(text))
         except ValueError as error:
             raise ManifestError(f"{where}: {error}") from None
         if not fields:

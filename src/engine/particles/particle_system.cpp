@@ -102,9 +102,7 @@ float channel01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // A uniform number in -1..1 from the game's random source.
-float spread() {
-    return static_cast<float>(randomNumber() >> 8) * (2.0f / 16777215.0f) - 1.0f;
-}
+float spread() { return static_cast<float>(randomNumber() >> 8) * (2.0f / 16777215.0f) - 1.0f; }
 
 }  // namespace
 
@@ -192,8 +190,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(std::string_view plistNam
     ParticleConfig config;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (!ParticleConfig::parse(text, config)) {
-        log("particles: %.*s is not a readable particle file", static_cast<int>(plistName.size()),
-            plistName.data());
+        log("particles: %.*s is not a readable particle file", static_cast<int>(plistName.size()), plistName.data());
         return std::make_shared<ParticleSystem>();
     }
     // Designers save the picture's bare name beside the plist.
@@ -249,6 +246,11 @@ void ParticleSystem::resetSystem() {
     emitDebt_ = 0;
     active_ = config_.maxParticles > 0;
     if (active_) startTimer();
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    if (!isFinished()) startTimer();
 }
 
 Transform ParticleSystem::frameOf(const Particle& p) const {
@@ -321,12 +323,12 @@ void ParticleSystem::emit(const Transform& frame) {
         p.velocity = {};
     }
     const auto vary = [](float base, float variance) { return channel01(base + variance * spread()); };
-    const ParticleColor start{vary(c.startColor.r, c.startColorVariance.r), vary(c.startColor.g, c.startColorVariance.g),
-                              vary(c.startColor.b, c.startColorVariance.b), vary(c.startColor.a, c.startColorVariance.a)};
-    const ParticleColor end{vary(c.finishColor.r, c.finishColorVariance.r),
-                            vary(c.finishColor.g, c.finishColorVariance.g),
-                            vary(c.finishColor.b, c.finishColorVariance.b),
-                            vary(c.finishColor.a, c.finishColorVariance.a)};
+    const ParticleColor start{
+        vary(c.startColor.r, c.startColorVariance.r), vary(c.startColor.g, c.startColorVariance.g),
+        vary(c.startColor.b, c.startColorVariance.b), vary(c.startColor.a, c.startColorVariance.a)};
+    const ParticleColor end{
+        vary(c.finishColor.r, c.finishColorVariance.r), vary(c.finishColor.g, c.finishColorVariance.g),
+        vary(c.finishColor.b, c.finishColorVariance.b), vary(c.finishColor.a, c.finishColorVariance.a)};
     p.color = start;
     p.colorDelta = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
                     (end.a - start.a) / life};

@@ -95,6 +95,7 @@ struct ParticleConfig {
 // until it is reset, and stays in the tree.
 class ParticleSystem : public Node {
 public:
+    // An inert system: no particles, never active. Use create().
     ParticleSystem();
 
     // Loads the asset `plistName`; its texture is found by textureFileName beside it. A missing or damaged file is
@@ -105,19 +106,23 @@ public:
     // A system from a definition made in code.
     static std::shared_ptr<ParticleSystem> create(const ParticleConfig& config);
 
+    // The definition the system was made from, with later changes of duration, blend and positioning.
     const ParticleConfig& config() const { return config_; }
 
     // Replaces the particles' picture; null draws plain coloured squares.
     void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
     const std::shared_ptr<Texture>& texture() const { return texture_; }
+    // How particles blend with what is below, written as for straight alpha.
     BlendFunc blend() const { return config_.blend; }
     void setBlend(BlendFunc b) { config_.blend = b; }
 
     // Seconds of emission; ParticleConfig::kForever emits until stopped. Counts from the last reset.
     float duration() const { return config_.duration; }
     void setDuration(float seconds) { config_.duration = seconds; }
+    // Particles born per second.
     float emissionRate() const { return emissionRate_; }
     void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
+    // Whether particles stay where they were born (free) or follow the emitter (grouped).
     ParticleConfig::Positioning positioning() const { return config_.positioning; }
     void setPositioning(ParticleConfig::Positioning p) { config_.positioning = p; }
 
@@ -129,6 +134,7 @@ public:
     bool isActive() const { return active_; }
     // True once the system stopped emitting and its last particle died.
     bool isFinished() const { return !active_ && count_ == 0; }
+    // Particles alive now, and the most that can be.
     int particleCount() const { return count_; }
     int maxParticles() const { return config_.maxParticles; }
 
@@ -138,7 +144,10 @@ public:
 
     // Advances the simulation by dt seconds; the node's frame timer calls it.
     void update(float dt);
+    // Draws every live particle in one call.
     void draw(Renderer& renderer, const Transform& world) override;
+    // Picks up a system that was moved between parents mid-way: removal ends the node's timers.
+    void onEnter() override;
 
 private:
     struct Particle {

@@ -42,10 +42,21 @@ void WaveGrid::runWaves(float seconds, int gridX, int gridY, int waves, float am
             const int v00 = j * columns + i, v10 = v00 + 1, v01 = v00 + columns, v11 = v01 + 1;
             indices_.insert(indices_.end(), {v00, v10, v01, v01, v10, v11});
         }
+    unschedule(kTimerKey);
+    startTimer();
+}
+
+void WaveGrid::startTimer() {
+    if (isScheduled(kTimerKey)) return;
     scheduleEveryFrame(kTimerKey, [this](float dt) {
         elapsed_ += dt;
         if (elapsed_ >= seconds_) stopWaves();
     });
+}
+
+void WaveGrid::onEnter() {
+    Node::onEnter();
+    if (waving_) startTimer();
 }
 
 void WaveGrid::stopWaves() {

@@ -16,6 +16,7 @@ namespace engine {
 // drawn as usual and the grid costs nothing.
 class WaveGrid : public Node {
 public:
+    // A still grid; its children draw as usual.
     WaveGrid();
     static std::shared_ptr<WaveGrid> create() { return std::make_shared<WaveGrid>(); }
 
@@ -24,16 +25,22 @@ public:
     void runWaves(float seconds, int gridX, int gridY, int waves, float amplitude);
     // Ends the ripple at once; the children draw directly again.
     void stopWaves();
+    // True from runWaves() until its time is over or stopWaves().
     bool isWaving() const { return waving_; }
     // Scales the amplitude (0 flat, 1 full).
     float amplitudeRate() const { return amplitudeRate_; }
     void setAmplitudeRate(float r) { amplitudeRate_ = r; }
 
+    // While waving the grid draws its children itself, through the off-screen picture.
     bool drawsChildren() const override { return waving_; }
+    // Draws the rippled picture of the children; nothing while still.
     void draw(Renderer& renderer, const Transform& world) override;
+    // Picks up a ripple that was moved between parents mid-way: removal ends the node's timers.
+    void onEnter() override;
 
 private:
     void buildMesh(Size area, const Transform& base);
+    void startTimer();
 
     bool waving_ = false;
     float seconds_ = 0;

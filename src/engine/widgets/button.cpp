@@ -63,9 +63,7 @@ void Button::onContentSizeChanged() {
         if (s) s->setPosition(centre);
 }
 
-bool Button::contains(Vec2 world) const {
-    return Rect{{0, 0}, contentSize()}.contains(convertToNodeSpace(world));
-}
+bool Button::contains(Vec2 world) const { return Rect{{0, 0}, contentSize()}.contains(convertToNodeSpace(world)); }
 
 void Button::setPressed(bool on) {
     pressed_ = on;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -47,7 +49,8 @@ int ttfAlign(Label::Align a) {
 void premultiply(SDL_Surface& s) {
     SDL_LockSurface(&s);
     for (int y = 0; y < s.h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) + y * s.pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s.pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * s.pitch);
         for (int x = 0; x < s.w; ++x) {
             const std::uint32_t p = row[x];
             const std::uint32_t a = p >> 24;
@@ -134,7 +137,8 @@ void Label::render() {
         return;
     }
     SDL_FillRect(box.get(), nullptr, 0);
-    // The wrapped text is as wide as its widest line; a wider box places that block by the alignment.
+    // The font library pads centred and right-aligned lines to the wrap width itself; a block that still comes
+    // back narrower than the box (left-aligned, or a font library that fits it) is placed by the alignment here.
     const int x = align_ == Align::Left ? 0 : align_ == Align::Right ? w - textW : (w - textW) / 2;
     SDL_Rect at{x, (h - textH) / 2, textW, textH};
     SDL_SetSurfaceBlendMode(text.get(), SDL_BLENDMODE_NONE);

@@ -23,9 +23,7 @@ std::shared_ptr<ProgressBar> ProgressBar::create(std::shared_ptr<Texture> textur
 
 void ProgressBar::setMidpoint(Vec2 m) { midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)}; }
 
-void ProgressBar::setChangeRate(Vec2 r) {
-    changeRate_ = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)};
-}
+void ProgressBar::setChangeRate(Vec2 r) { changeRate_ = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)}; }
 
 void ProgressBar::setPercentage(float percent) { percentage_ = std::clamp(percent, 0.0f, 100.0f); }
 

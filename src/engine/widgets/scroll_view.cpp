@@ -41,7 +41,8 @@ SDL_Rect toPixels(const Renderer& r, const Rect& world) {
         SDL_GetRendererOutputSize(h, &ow, &oh);
         const Size v = r.visibleSize();
         const float scale = std::min(static_cast<float>(ow) / v.width, static_cast<float>(oh) / v.height);
-        const Vec2 offset{(static_cast<float>(ow) - v.width * scale) / 2, (static_cast<float>(oh) - v.height * scale) / 2};
+        const Vec2 offset{(static_cast<float>(ow) - v.width * scale) / 2,
+                          (static_cast<float>(oh) - v.height * scale) / 2};
         x0 = offset.x + x0 * scale;
         x1 = offset.x + x1 * scale;
         y0 = offset.y + (v.height - world.maxY()) * scale;
@@ -125,7 +126,9 @@ void ScrollView::fitInner() {
         {std::max(requestedInner_.width, frame.width), std::max(requestedInner_.height, frame.height)});
 }
 
-float ScrollView::frameLength() const { return direction_ == Direction::Vertical ? contentSize().height : contentSize().width; }
+float ScrollView::frameLength() const {
+    return direction_ == Direction::Vertical ? contentSize().height : contentSize().width;
+}
 
 float ScrollView::minOffset() const {
     const Size inner = inner_->contentSize();
@@ -142,7 +145,7 @@ float ScrollView::clampOffset(float offset) const { return std::clamp(offset, mi
 
 float ScrollView::dragged(float offset) const {
     const float bound = clampOffset(offset);
-    return bound;
+    if (!bounce_) return bound;
     // Past an end the content follows the finger at half speed, and never further than half the frame.
     const float limit = frameLength() / 2;
     return bound + std::clamp((offset - bound) / 2, -limit, limit);
