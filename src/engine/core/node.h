@@ -65,7 +65,10 @@ public:
     void setGlobalZ(int z) { globalZ_ = z; }
 
     // --- Tree ---
-    void addChild(std::shared_ptr<Node> child) { addChild(std::move(child), child ? child->localZ_ : 0, -1); }
+    void addChild(std::shared_ptr<Node> child) {
+        const int z = child ? child->localZ_ : 0;
+        addChild(std::move(child), z, -1);
+    }
     void addChild(std::shared_ptr<Node> child, int z) { addChild(std::move(child), z, -1); }
     void addChild(std::shared_ptr<Node> child, int z, int tag);
     // Removes the node from its parent. With `cleanup` its actions and timers, and its children's, end.

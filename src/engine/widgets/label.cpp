@@ -21,19 +21,39 @@ namespace engine {
 
 namespace {
 
-// Opened fonts by (path, size). They are kept for the life of the program: a game uses a handful, and closing
-// them at exit could come after the font library was shut down.
+// Opened fonts by (path, size), kept for the life of the program: a game uses a handful. The cache holds its
+// own reference to the font library (which counts them), so that the fonts close before the library goes.
+class FontCache {
+public:
+    FontCache() : ready_(TTF_Init() == 0) {}
+    ~FontCache() {
+        for (auto& [key, font] : fonts_)
+            if (font) TTF_CloseFont(font);
+        if (ready_) TTF_Quit();
+    }
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The font asset (or absolute path) `font` at `size` points; null when it cannot be opened.
+    TTF_Font* open(const std::string& font, int size) {
+        if (!ready_ || font.empty()) return nullptr;
+        const auto key = std::make_pair(font, size);
+        if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        const std::string path = std::filesystem::path(font).is_absolute() ? font : files().assetPath(font);
+        TTF_Font* opened = TTF_OpenFont(path.c_str(), size);
+        if (!opened) reportMissingAsset(font);
+        fonts_.emplace(key, opened);
+        return opened;
+    }
+
+private:
+    bool ready_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+};
+
 TTF_Font* openFont(const std::string& font, int size) {
-    static const bool ready = TTF_WasInit() > 0 || TTF_Init() == 0;
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    if (!ready || font.empty()) return nullptr;
-    const auto key = std::make_pair(font, size);
-    if (const auto it = fonts.find(key); it != fonts.end()) return it->second;
-    const std::string path = std::filesystem::path(font).is_absolute() ? font : files().assetPath(font);
-    TTF_Font* opened = TTF_OpenFont(path.c_str(), size);
-    if (!opened) reportMissingAsset(font);
-    fonts.emplace(key, opened);
-    return opened;
+    static FontCache cache;
+    return cache.open(font, size);
 }
 
 int ttfAlign(Label::Align a) {

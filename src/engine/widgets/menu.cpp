@@ -11,17 +11,28 @@ MenuItem::MenuItem() { setAnchor({0.5f, 0.5f}); }
 
 std::shared_ptr<MenuItem> MenuItem::create(const Picture& normal, const Picture& pressed, Callback onClick) {
     auto item = std::make_shared<MenuItem>();
-    item->normalSprite_ = makePictureSprite(normal);
-    if (item->normalSprite_) item->addChild(item->normalSprite_);
-    if (!pressed.empty() && !(pressed == normal)) {
-        item->pressedSprite_ = makePictureSprite(pressed);
-        item->pressedSprite_->setVisible(false);
-        item->addChild(item->pressedSprite_);
-    }
+    item->setPictures(normal, pressed);
     item->onClick_ = std::move(onClick);
-    item->setContentSize(item->normalSprite_ ? item->normalSprite_->contentSize() : Size{});
-    item->onContentSizeChanged();
     return item;
+}
+
+void MenuItem::setPictures(const Picture& normal, const Picture& pressed) {
+    if (normalSprite_) removeChild(normalSprite_.get());
+    if (pressedSprite_) removeChild(pressedSprite_.get());
+    normalSprite_ = makePictureSprite(normal);
+    pressedSprite_.reset();
+    if (normalSprite_) {
+        normalSprite_->setOpacity(opacity());
+        addChild(normalSprite_);
+    }
+    if (!pressed.empty() && !(pressed == normal)) {
+        pressedSprite_ = makePictureSprite(pressed);
+        pressedSprite_->setOpacity(opacity());
+        addChild(pressedSprite_);
+    }
+    setContentSize(normalSprite_ ? normalSprite_->contentSize() : Size{});
+    onContentSizeChanged();
+    showPicture();
 }
 
 void MenuItem::setEnabled(bool on) {

@@ -22,6 +22,8 @@ public:
     // An item showing `normal`, and `pressed` while pressed (an empty or equal pressed picture changes nothing).
     static std::shared_ptr<MenuItem> create(const Picture& normal, const Picture& pressed, Callback onClick);
 
+    // Shows other pictures; the item takes the normal picture's size.
+    void setPictures(const Picture& normal, const Picture& pressed);
     // A disabled item takes no touches; it looks the same.
     void setEnabled(bool on);
     bool isEnabled() const { return enabled_; }

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+#include "engine/core/geometry.h"
+
+namespace gleamplate {
+
+// The calls to the Java side that a step makes when it is set up.
+enum class AdCall { ShowAd, HideAd, LoadAdmob, LoadChartBoost };
+
+// How a step's play begins once it is set up.
+enum class FirstEntry {
+    NextFrame,       // ToolEntry() on the first frame of the scene
+    AfterOneSecond,  // ToolEntry() a second after the scene starts
+    ByAddSprites,    // addSprites() starts the play itself
+    None,            // the tools are already in place
+};
+
+// A point of the 768 x 1024 design canvas: x scales with the width, y with the height (yH) and the uniform
+// scale (yS) together, as in "950 Y - 110 S".
+struct CanvasPoint {
+    float x = 0;
+    float yH = 0;
+    float yS = 0;
+};
+
+// An effect of the step's sound table.
+struct SoundEntry {
+    int number;
+    const char* file;
+    bool loops = false;
+};
+
+// Where an effect's particle system is added.
+enum class EffectParent { Given, Background, Layer };
+
+// An effect of the step's particle table: a sound first, then a particle system.
+struct EffectEntry {
+    int type;
+    const char* plist;  // "fW_%d.plist" draws a random firework
+    EffectParent parent = EffectParent::Given;
+    const char* sound = "particle.mp3";
+    bool soundLoops = false;
+    // A fixed place, for effects that ignore the position given (in the parent's own coordinates).
+    bool fixedPosition = false;
+    engine::Vec2 position{};
+    float rotation = 0;
+    float scaleX = 1;
+    bool aboveEverything = false;  // global z 1
+    bool behindParent = false;     // local z -1
+    float lifetime = 0;            // hidden after this many seconds; 0 keeps it
+    bool praiseAfter = false;      // a praise voice follows
+    bool revealsNext = false;      // shows and enables the Next button first
+};
+
+// The still-and-hole pair that keeps moving contents inside a vessel.
+struct ClipPair {
+    const char* mask = nullptr;
+    engine::Vec2 canvas{};  // x scales with the width, y with the uniform scale
+    int maskZ = -1;
+    int textureZ = 10;
+};
+
+// Everything that differs between the common steps, handed over once by each step.
+struct StepDescription {
+    std::vector<AdCall> ads;
+    bool adManage = false;
+    int foodIndex = 0;  // 0 leaves the chosen recipe alone
+    float tableY = 426;
+    bool dust = true;
+    int handsZ = 12;
+    bool handsAfterSoundCheck = false;
+    ClipPair clip{};
+    bool gate = true;  // input stays off until the first entry switches it on
+    FirstEntry firstEntry = FirstEntry::NextFrame;
+
+    // The menu bar.
+    float menuRow = 950;
+    float wiggleSeconds = 0.3f;  // 0: the more-games button stands still
+    CanvasPoint nextPosition{700, 950, -110};
+    int menuZ = 14;
+    bool moreGamesUnderMenu = false;  // more games is added before the menu button, so it lies beneath
+    bool replayInsteadOfMoreGames = false;
+    float nextPulseSeconds = 0.1f;
+
+    // Where Next leads, and whether input is switched off once more before leaving.
+    void (*following)() = nullptr;
+    bool touchOffBeforeLeaving = false;
+
+    std::vector<SoundEntry> sounds;
+    std::vector<EffectEntry> effects;
+};
+
+}  // namespace gleamplate
