@@ -5,7 +5,9 @@
 
 namespace gleamplate {
 
-int playSound(const char* file, bool loops) { return engine::audio().playEffect(engine::files().assetPath(file), loops); }
+int playSound(const char* file, bool loops) {
+    return engine::audio().playEffect(engine::files().assetPath(file), loops);
+}
 
 void stopAllSounds() { engine::audio().stopAllEffects(); }
 

@@ -204,9 +204,9 @@ void RingAlertExtra::socialLinksTouched(Vec2 p) {
         if (!hit(socialButtons[i], p)) continue;
         playSound("button.mp3");
         TouchStatus(false);
-        socialButtons[i]->run(sequence(scaleTo(0.2f, 0.9f), scaleTo(0.2f, 1.0f), delay(0.1f),
-                                       [this, i] { closeRingAlertDelay(kFirstSocialLink + i); }, delay(0.25f),
-                                       [this] { TouchStatus(true); }));
+        socialButtons[i]->run(sequence(
+            scaleTo(0.2f, 0.9f), scaleTo(0.2f, 1.0f), delay(0.1f),
+            [this, i] { closeRingAlertDelay(kFirstSocialLink + i); }, delay(0.25f), [this] { TouchStatus(true); }));
         return;
     }
 }

@@ -218,11 +218,8 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyToHttpAndOnlyAFewTimes) {
         const char* errorMentions;
     };
     const Case cases[] = {
-        {"/to-hello", true, ""},
-        {"/hops/3", true, ""},
-        {"/loop", false, "redirect"},
-        {"/to-ftp", false, "ftp"},
-        {"/to-file", false, "file"},
+        {"/to-hello", true, ""},   {"/hops/3", true, ""},       {"/loop", false, "redirect"},
+        {"/to-ftp", false, "ftp"}, {"/to-file", false, "file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -51,7 +51,7 @@ TEST_F(RenderTest, GlobalZDrawsAboveEveryNodeOfALowerOneAndNegativeLocalZBehindT
     auto holder = Node::create();
     holder->setPosition({240, 240});
     holder->addChild(raised);
-    scene->addChild(holder);   // added first, yet drawn last
+    scene->addChild(holder);  // added first, yet drawn last
     scene->addChild(low);
     Director::instance().runScene(scene);
     int w = 0, h = 0;
@@ -108,7 +108,11 @@ TEST_F(RenderTest, SavedPictureIsUprightReplacesTheOldFileAndDecodesAfresh) {
     still->end();
 
     const std::string path = files().writableDir() + "RenderedImage.png";
-    { std::FILE* old = std::fopen(path.c_str(), "wb"); std::fputs("old", old); std::fclose(old); }
+    {
+        std::FILE* old = std::fopen(path.c_str(), "wb");
+        std::fputs("old", old);
+        std::fclose(old);
+    }
     ASSERT_TRUE(still->saveToFile(path, ImageFormat::Png));
     ASSERT_TRUE(still->saveToFile(files().writableDir() + "RenderedImage.jpg", ImageFormat::Jpeg));
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
@@ -131,8 +135,8 @@ TEST_F(RenderTest, SavedPictureIsUprightReplacesTheOldFileAndDecodesAfresh) {
 
 TEST_F(RenderTest, DecodingRefusesAbsurdDimensionsAndGarbage) {
     // A PNG header that claims 100000 x 100000 pixels.
-    std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0};
+    std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                      'R',  0,   1,   0x86, 0xa0, 0,    1,    0x86, 0xa0, 8, 6, 0,  0,   0};
     EXPECT_EQ(Texture::decode(app().renderer(), huge), nullptr);
     const std::vector<std::uint8_t> garbage(200, 0x42);
     EXPECT_EQ(Texture::decode(app().renderer(), garbage), nullptr);

@@ -49,15 +49,16 @@ TEST_F(SceneGraphTest, NodeRemovingItselfOrItsSceneFromACallbackStaysAliveUntilD
     std::weak_ptr<Node> weakNode = node;
     int after = 0;
     scene->addChild(node);
-    node->run(sequence(delay(0.1f),
-                       [&] {
-                           // Drop every owner: the node, its scene and the director's hold on it.
-                           node->removeFromParent();
-                           Director::instance().replaceScene(Scene::create());
-                           node.reset();
-                           EXPECT_FALSE(weakNode.expired());  // still alive inside its own callback
-                       },
-                       [&] { ++after; }));
+    node->run(sequence(
+        delay(0.1f),
+        [&] {
+            // Drop every owner: the node, its scene and the director's hold on it.
+            node->removeFromParent();
+            Director::instance().replaceScene(Scene::create());
+            node.reset();
+            EXPECT_FALSE(weakNode.expired());  // still alive inside its own callback
+        },
+        [&] { ++after; }));
     Director::instance().runScene(scene);
     scene.reset();
     runFrames(30);
@@ -93,7 +94,7 @@ TEST_F(SceneGraphTest, IntervalTimerCatchesUpMissedIntervalsAndStopsAtOnceWhenUn
     runFrames(1);
     int calls = 0;
     scene->schedule("tick", 0.1f, [&](float) { ++calls; });
-    runFrames(1);        // a timer starts counting on its first frame
+    runFrames(1);         // a timer starts counting on its first frame
     runFrames(1, 0.55f);  // one slow frame spans five intervals
     EXPECT_EQ(calls, 5);
 

@@ -22,30 +22,36 @@ namespace testing_support {
 
 namespace {
 
-std::unique_ptr<engine::Application> application;
+// The window outlives every test of the binary. It is made after the director, so that it is also closed
+// before the director goes away at exit.
+std::unique_ptr<engine::Application>& window() {
+    engine::Director::instance();
+    static std::unique_ptr<engine::Application> app;
+    return app;
+}
 engine::Size openedSize;
 
 }  // namespace
 
 std::string EngineTest::fixture(const std::string& name) { return std::string(GLEAMPLATE_TEST_ASSETS) + "/" + name; }
 
-engine::Application& EngineTest::app() { return *application; }
+engine::Application& EngineTest::app() { return *window(); }
 
 void EngineTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("gleamplate-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dataDir_ =
+        std::filesystem::temp_directory_path() / ("gleamplate-test-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);
 
-    if (application && !(openedSize == visibleSize)) {
-        application->close();
-        application.reset();
+    if (window() && !(openedSize == visibleSize)) {
+        window()->close();
+        window().reset();
     }
-    if (!application) {
-        application = std::make_unique<engine::Application>();
+    if (!window()) {
+        window() = std::make_unique<engine::Application>();
         engine::AppConfig config;
         config.visible = visibleSize;
         config.hidden = true;
@@ -53,7 +59,7 @@ void EngineTest::SetUp() {
         config.assetRoot = assetRoot;
         config.dataDir = dataDir_.string() + "/";
         std::string error;
-        ASSERT_TRUE(application->open(config, error)) << error;
+        ASSERT_TRUE(window()->open(config, error)) << error;
         openedSize = visibleSize;
     }
     engine::files().setAssetRoot(assetRoot);
@@ -77,7 +83,7 @@ void EngineTest::TearDown() {
 
 void EngineTest::runFrames(int count, float dt, bool draw) {
     for (int i = 0; i < count; ++i) {
-        application->pumpEvents(nullptr);
+        window()->pumpEvents(nullptr);
         engine::Director::instance().frame(dt, draw);
     }
 }
@@ -97,9 +103,9 @@ bool EngineTest::waitUntil(const std::function<bool()>& condition, float limit, 
 void EngineTest::pushMouse(std::uint32_t type, engine::Vec2 at) {
     // World point to window pixel: the inverse of what the window does with a real mouse.
     int winW = 0, winH = 0;
-    SDL_GetWindowSize(application->window(), &winW, &winH);
-    const float s = std::min(static_cast<float>(winW) / visibleSize.width,
-                             static_cast<float>(winH) / visibleSize.height);
+    SDL_GetWindowSize(window()->window(), &winW, &winH);
+    const float s =
+        std::min(static_cast<float>(winW) / visibleSize.width, static_cast<float>(winH) / visibleSize.height);
     const float ox = (static_cast<float>(winW) - visibleSize.width * s) / 2;
     const float oy = (static_cast<float>(winH) - visibleSize.height * s) / 2;
     SDL_Event e{};
@@ -107,12 +113,12 @@ void EngineTest::pushMouse(std::uint32_t type, engine::Vec2 at) {
     const int x = static_cast<int>(std::lround(ox + at.x * s));
     const int y = static_cast<int>(std::lround(oy + (visibleSize.height - at.y) * s));
     if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = SDL_GetWindowID(application->window());
+        e.motion.windowID = SDL_GetWindowID(window()->window());
         e.motion.x = x;
         e.motion.y = y;
         e.motion.state = SDL_BUTTON_LMASK;
     } else {
-        e.button.windowID = SDL_GetWindowID(application->window());
+        e.button.windowID = SDL_GetWindowID(window()->window());
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
@@ -154,7 +160,7 @@ void EngineTest::drag(engine::Vec2 from, engine::Vec2 to, int steps) {
 void EngineTest::pressBack() {
     SDL_Event e{};
     e.type = SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(application->window());
+    e.key.windowID = SDL_GetWindowID(window()->window());
     e.key.keysym.sym = SDLK_ESCAPE;
     e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
     SDL_PushEvent(&e);
@@ -162,8 +168,8 @@ void EngineTest::pressBack() {
 }
 
 std::vector<std::uint8_t> EngineTest::screenshot(int& width, int& height) {
-    auto& r = application->renderer();
-    application->pumpEvents(nullptr);
+    auto& r = window()->renderer();
+    window()->pumpEvents(nullptr);
     r.beginFrame();
     engine::Director::instance().drawScene();
     auto pixels = r.readPixels(width, height);
@@ -180,7 +186,8 @@ void EngineTest::saveScreenshot(const std::string& path) {
 }
 
 engine::Color EngineTest::pixel(const std::vector<std::uint8_t>& rgba, int width, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 

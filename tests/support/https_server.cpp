@@ -73,8 +73,8 @@ void writeCertificate(const std::filesystem::path& dir, const std::vector<std::s
 
     X509_NAME* name = X509_get_subject_name(cert.get());
     const std::string commonName = hostNames.empty() ? std::string("test") : hostNames.front();
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
+                               -1, 0);
     X509_set_issuer_name(cert.get(), name);
 
     std::string altNames;

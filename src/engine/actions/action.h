@@ -38,8 +38,8 @@ public:
     explicit Action(std::shared_ptr<const ActionDef> def) : def_(std::move(def)) {}
     // Any callable with no arguments becomes an instant action that calls it.
     template <class F>
-        requires std::is_invocable_r_v<void, F>
-    Action(F&& fn) : Action(callFn(std::function<void()>(std::forward<F>(fn)))) {}
+    requires std::is_invocable_r_v<void, F> Action(F&& fn)
+        : Action(callFn(std::function<void()>(std::forward<F>(fn)))) {}
 
     std::unique_ptr<ActionRun> instantiate() const { return def_->instantiate(); }
     float duration() const { return def_->duration(); }

@@ -75,7 +75,8 @@ void MixerAudio::playMusic(const std::string& path, bool loop) {
         music_->path = path;
         music_->handle = handle;
     }
-    if (Mix_PlayMusic(music_->handle, loop ? -1 : 1) != 0) log("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_->handle, loop ? -1 : 1) != 0)
+        log("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
 }
 
 void MixerAudio::pauseMusic() {
@@ -94,7 +95,13 @@ bool MixerAudio::isMusicPlaying() const { return open_ && Mix_PlayingMusic() != 
 
 Mix_Chunk* MixerAudio::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
-    if (it == chunks_.end()) it = chunks_.emplace(path, Chunk(Mix_LoadWAV(path.c_str()))).first;
+    if (it == chunks_.end()) {
+        // The mixer's own file loader leaks its stream on very short files, so the stream is ours to close.
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        it = chunks_.emplace(path, Chunk(chunk)).first;
+    }
     if (!it->second) reportMissingAsset(path);
     return it->second.get();
 }

@@ -291,8 +291,8 @@ void Director::collectDrawList(Node& root, const Transform& base, std::vector<Dr
 }
 
 void Director::drawItems(Renderer& r, std::vector<DrawItem>& items) {
-    const bool layered = std::any_of(items.begin(), items.end(),
-                                     [&](const DrawItem& d) { return d.globalZ != items.front().globalZ; });
+    const bool layered =
+        std::any_of(items.begin(), items.end(), [&](const DrawItem& d) { return d.globalZ != items.front().globalZ; });
     if (layered)
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             return a.globalZ != b.globalZ ? a.globalZ < b.globalZ : a.sequence < b.sequence;

@@ -151,8 +151,8 @@ void Node::stopActionByTag(int tag) {
 }
 
 int Node::runningActionCount() const {
-    return static_cast<int>(std::count_if(actions_.begin(), actions_.end(),
-                                          [](const auto& a) { return !a->cancelled && !a->done; }));
+    return static_cast<int>(
+        std::count_if(actions_.begin(), actions_.end(), [](const auto& a) { return !a->cancelled && !a->done; }));
 }
 
 void Node::compactActions() {

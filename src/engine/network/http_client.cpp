@@ -213,8 +213,9 @@ struct HttpClient::Worker {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             const CURLcode result = message->data.result;
-            const auto found = std::find_if(active.begin(), active.end(),
-                                            [easy](const std::shared_ptr<Request>& r) { return r->easy.get() == easy; });
+            const auto found = std::find_if(active.begin(), active.end(), [easy](const std::shared_ptr<Request>& r) {
+                return r->easy.get() == easy;
+            });
             if (found == active.end()) continue;
             std::shared_ptr<Request> request = std::move(*found);
             active.erase(found);
@@ -240,7 +241,8 @@ struct HttpClient::Worker {
             fail(request, "body larger than " + std::to_string(request.limits.maxBodyBytes) + " bytes");
             response.body.shrink_to_fit();
         } else if (result != CURLE_OK) {
-            fail(request, request.errorBuffer[0] != '\0' ? std::string(request.errorBuffer) : curl_easy_strerror(result));
+            fail(request,
+                 request.errorBuffer[0] != '\0' ? std::string(request.errorBuffer) : curl_easy_strerror(result));
         } else if (code < 200 || code > 299) {
             response.succeeded = false;
             response.errorBuffer = "HTTP status " + std::to_string(code);

@@ -99,7 +99,7 @@ void readBlendFactor(plist_t dict, const char* key, BlendFactor& factor) {
 
 float channel01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // A uniform number in -1..1 from the game's random source.
 float spread() { return static_cast<float>(randomNumber() >> 8) * (2.0f / 16777215.0f) - 1.0f; }

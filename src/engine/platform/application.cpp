@@ -52,8 +52,8 @@ bool Application::open(const AppConfig& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (config.hidden ? SDL_WINDOW_HIDDEN : 0);
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    window_ =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         error = std::string("no usable display: ") + SDL_GetError();
         return false;
@@ -176,47 +176,40 @@ void Application::handle(const SDL_Event& e, AppDelegate* delegate) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerId_ != -1) break;
             mouseDown_ = true;
-            director.pushPointer({PointerEvent::Kind::Press,
-                                  toVisible(static_cast<float>(e.button.x) * toPixelX,
-                                            static_cast<float>(e.button.y) * toPixelY)});
+            director.pushPointer({PointerEvent::Kind::Press, toVisible(static_cast<float>(e.button.x) * toPixelX,
+                                                                       static_cast<float>(e.button.y) * toPixelY)});
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            director.pushPointer({PointerEvent::Kind::Move,
-                                  toVisible(static_cast<float>(e.motion.x) * toPixelX,
-                                            static_cast<float>(e.motion.y) * toPixelY)});
+            director.pushPointer({PointerEvent::Kind::Move, toVisible(static_cast<float>(e.motion.x) * toPixelX,
+                                                                      static_cast<float>(e.motion.y) * toPixelY)});
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
             mouseDown_ = false;
-            director.pushPointer({PointerEvent::Kind::Release,
-                                  toVisible(static_cast<float>(e.button.x) * toPixelX,
-                                            static_cast<float>(e.button.y) * toPixelY)});
+            director.pushPointer({PointerEvent::Kind::Release, toVisible(static_cast<float>(e.button.x) * toPixelX,
+                                                                         static_cast<float>(e.button.y) * toPixelY)});
             break;
         case SDL_FINGERDOWN:
             if (fingerId_ != -1 || mouseDown_) break;  // only the first finger is followed
             fingerId_ = static_cast<long long>(e.tfinger.fingerId);
-            director.pushPointer(
-                {PointerEvent::Kind::Press, toVisible(e.tfinger.x * static_cast<float>(outW),
-                                                      e.tfinger.y * static_cast<float>(outH))});
+            director.pushPointer({PointerEvent::Kind::Press, toVisible(e.tfinger.x * static_cast<float>(outW),
+                                                                       e.tfinger.y * static_cast<float>(outH))});
             break;
         case SDL_FINGERMOTION:
             if (static_cast<long long>(e.tfinger.fingerId) != fingerId_) break;
-            director.pushPointer(
-                {PointerEvent::Kind::Move, toVisible(e.tfinger.x * static_cast<float>(outW),
-                                                     e.tfinger.y * static_cast<float>(outH))});
+            director.pushPointer({PointerEvent::Kind::Move, toVisible(e.tfinger.x * static_cast<float>(outW),
+                                                                      e.tfinger.y * static_cast<float>(outH))});
             break;
         case SDL_FINGERUP:
             if (static_cast<long long>(e.tfinger.fingerId) != fingerId_) break;
             fingerId_ = -1;
-            director.pushPointer(
-                {PointerEvent::Kind::Release, toVisible(e.tfinger.x * static_cast<float>(outW),
-                                                        e.tfinger.y * static_cast<float>(outH))});
+            director.pushPointer({PointerEvent::Kind::Release, toVisible(e.tfinger.x * static_cast<float>(outW),
+                                                                         e.tfinger.y * static_cast<float>(outH))});
             break;
         case SDL_KEYUP:
             // The back key is the only key the game hears, as on a phone.
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                director.pushKeyRelease(Key::Back);
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) director.pushKeyRelease(Key::Back);
             break;
         default: break;
     }

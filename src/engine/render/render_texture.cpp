@@ -72,8 +72,7 @@ std::vector<std::uint8_t> RenderTexture::readPixels(int& width, int& height) {
 bool RenderTexture::saveToFile(const std::string& path, ImageFormat format) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels = readPixels(w, h);
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return false;
     // Written beside the old file and renamed over it, so a reader never sees half a picture.
     const std::string temporary = path + ".part";

@@ -70,7 +70,7 @@ public:
     bool isOpen() const { return open_; }
 
 private:
-    JNIEnv* env_;
+    JNIEnv* env_ = nullptr;
     bool open_ = false;
 };
 

@@ -39,9 +39,9 @@ constexpr int kMoreGamesZ = 101;
 constexpr int kMoreGamesTag = 1001;
 constexpr int kBannerZ = 105;
 constexpr int kBannerTag = 500;
-constexpr const char* kPraise[9] = {"awesome.mp3",    "fabuslous.mp3", "fantastic.mp3",
-                                    "have_so_much_funn.mp3", "impressive.mp3", "nicework.mp3",
-                                    "perfect-04.mp3", "thank_kindly.mp3", "woderful.mp3"};
+constexpr const char* kPraise[9] = {"awesome.mp3",           "fabuslous.mp3",    "fantastic.mp3",
+                                    "have_so_much_funn.mp3", "impressive.mp3",   "nicework.mp3",
+                                    "perfect-04.mp3",        "thank_kindly.mp3", "woderful.mp3"};
 
 }  // namespace
 
@@ -344,17 +344,20 @@ void LevelScene::DelayTask(int number) {
 
 void LevelScene::completionReveal() {
     nextButton->setEnabled(true);
-    nextButton->run(sequence(delay(0.5f), [this] { DelayParticle(kRibbons, sceneBackground, {0, 0}); }, delay(1.0f),
-                             show(),
-                             [this] { DelayParticle(kFirework, nextButton, nextButton->contentSize().centre()); },
-                             [this] { TouchStatus(true); }, [this] { onFeedBackSound(); }));
+    nextButton->run(sequence(
+        delay(0.5f),
+        [this] {
+            DelayParticle(kRibbons, sceneBackground, {0, 0});
+        },
+        delay(1.0f), show(), [this] { DelayParticle(kFirework, nextButton, nextButton->contentSize().centre()); },
+        [this] { TouchStatus(true); }, [this] { onFeedBackSound(); }));
 }
 
 void LevelScene::quickReveal() {
     nextButton->setEnabled(true);
-    nextButton->run(sequence(show(),
-                             [this] { DelayParticle(kFirework, nextButton, nextButton->contentSize().centre()); },
-                             [this] { TouchStatus(true); }, [this] { onFeedBackSound(); }));
+    nextButton->run(sequence(
+        show(), [this] { DelayParticle(kFirework, nextButton, nextButton->contentSize().centre()); },
+        [this] { TouchStatus(true); }, [this] { onFeedBackSound(); }));
 }
 
 void LevelScene::onNextLevel() {
@@ -385,13 +388,13 @@ void LevelScene::ArrowMove(Sprite* hand, Vec2 p, int rotation, int kind) {
                                              moveTo(0.3f, {p.x + sway, p.y}), moveTo(0.3f, p))));
             break;
         case 2:
-            hand->run(repeatForever(sequence(moveTo(0.2f, {p.x, p.y - 10}), moveTo(0.2f, p),
-                                             moveTo(0.2f, {p.x, p.y + 10}))));
+            hand->run(
+                repeatForever(sequence(moveTo(0.2f, {p.x, p.y - 10}), moveTo(0.2f, p), moveTo(0.2f, {p.x, p.y + 10}))));
             break;
         case 3:
             hand->run(repeatForever(sequence(show(), moveTo(0.2f, {p.x - 100 * layoutScaleX, p.y - 100 * layoutScale}),
-                                             moveTo(1.0f, {p.x - 320 * layoutScaleX, p.y - 500 * layoutScale}),
-                                             hide(), delay(1.0f), place(p))));
+                                             moveTo(1.0f, {p.x - 320 * layoutScaleX, p.y - 500 * layoutScale}), hide(),
+                                             delay(1.0f), place(p))));
             break;
         default: break;
     }
@@ -430,7 +433,7 @@ void LevelScene::DelayParticle(int type, Node* parent, Vec2 position) {
     auto system = ParticleSystem::create(name);
     Node* target = e->parent == EffectParent::Background ? static_cast<Node*>(sceneBackground)
                    : e->parent == EffectParent::Layer    ? static_cast<Node*>(this)
-                                                          : parent;
+                                                         : parent;
     system->setPosition(e->fixedPosition ? e->position : position);
     system->setRotation(e->rotation);
     if (e->scaleX != 1) system->setScale(e->scaleX, 1);

@@ -19,7 +19,8 @@ public:
 
     void callVoid(std::string_view className, std::string_view method, std::string_view signature,
                   std::span<const std::string> args) override {
-        calls.push_back({std::string(className), std::string(method), std::string(signature), {args.begin(), args.end()}});
+        calls.push_back(
+            {std::string(className), std::string(method), std::string(signature), {args.begin(), args.end()}});
     }
     bool callBool(std::string_view className, std::string_view method, std::string_view signature) override {
         calls.push_back({std::string(className), std::string(method), std::string(signature), {}});
