@@ -5,6 +5,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/render/texture_cache.h"
+#include "screens/level_select.h"
 #include "screens/splash.h"
 
 namespace gleamplate {
@@ -35,7 +36,11 @@ void ScreenManager::goToScene(std::shared_ptr<engine::Scene> scene) {
 
 void ScreenManager::onSplash() { goToScene(Splash::createScene()); }
 
-void ScreenManager::onLevelSelect() {}
+// The recipe choice slides in from the top; it sets `indexScene` itself, and no picture is purged.
+void ScreenManager::onLevelSelect() {
+    if (auto scene = LevelSelect::createScene())
+        engine::Director::instance().replaceScene(scene, engine::Transition::moveInFromTop(0.5f));
+}
 void ScreenManager::onHotChocolate_1() {}
 void ScreenManager::onHotChocolate_2() {}
 void ScreenManager::onHotChocolate_3() {}

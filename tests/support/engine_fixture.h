@@ -20,7 +20,7 @@ namespace testing_support {
 // Drives the real engine in a hidden window: a simulated clock, a seeded random source, a temporary data folder,
 // recorded sounds and links, and touches that travel the same path as a finger on the window.
 class EngineTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 

@@ -10,7 +10,7 @@ namespace testing_support {
 
 // The whole game on the built assets, with a recording Java side.
 class GameTest : public EngineTest {
-protected:
+public:
     GameTest() { assetRoot = GLEAMPLATE_BUILT_ASSETS; }
     void SetUp() override;
     void TearDown() override;
