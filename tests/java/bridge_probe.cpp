@@ -131,9 +131,27 @@ struct Batch {
     std::shared_ptr<std::promise<int>> done;
 };
 
+// Marks the calls that the probe makes, so that the test can tell them from the game's own calls on the same
+// thread: the test records the engine's calls only between these two.
+class ProbeWindow {
+public:
+    ProbeWindow() { mark("probeBegin"); }
+    ~ProbeWindow() { mark("probeEnd"); }
+    ProbeWindow(const ProbeWindow&) = delete;
+    ProbeWindow& operator=(const ProbeWindow&) = delete;
+
+private:
+    static void mark(const char* method) {
+        gleamplate::javaSide().callVoid(gleamplate::AppActivityClassName, method, "()V", {});
+    }
+};
+
 void runBatch(const std::shared_ptr<Batch>& batch) {
-    for (int i = 0; i < kCallsPerFrame && batch->remaining > 0; ++i, --batch->remaining)
-        if (batch->wrapper->call(batch->args)) ++batch->trues;
+    {
+        const ProbeWindow window;
+        for (int i = 0; i < kCallsPerFrame && batch->remaining > 0; ++i, --batch->remaining)
+            if (batch->wrapper->call(batch->args)) ++batch->trues;
+    }
     if (batch->remaining > 0)
         engine::Director::instance().post([batch] { runBatch(batch); });
     else
@@ -198,6 +216,7 @@ JNIEXPORT jint JNICALL Java_com_cobaltfern_gleamplate_BridgeProbe_callSide(JNIEn
         const Args texts = bytesToArgs(env, args);
         const bool wantsBool = asBool == JNI_TRUE;
         return onEngineNow<int>([=] {
+            const ProbeWindow window;
             if (wantsBool) return gleamplate::javaSide().callBool(cls, name, sig) ? 1 : 0;
             gleamplate::javaSide().callVoid(cls, name, sig, texts);
             return 0;

@@ -19,20 +19,17 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-sanitizer=""
 if [ -n "$runtime" ]; then
   # The JVM is not built with the sanitizer, so its runtime has to come in ahead of everything. The JVM catches
   # SIGSEGV for its own purposes, and what it holds at exit is not ours to call leaked.
   options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:handle_segv=0:allow_user_segv_handler=1"
-  sanitizer="LD_PRELOAD=$runtime${LD_PRELOAD:+ $LD_PRELOAD} ASAN_OPTIONS=$options:detect_leaks=0"
+  set -- "LD_PRELOAD=$runtime${LD_PRELOAD:+:$LD_PRELOAD}" "ASAN_OPTIONS=$options:detect_leaks=0" "$@"
 fi
 
 out=$(mktemp) || exit 1
 trap 'rm -f "$out"' EXIT
 # No display and no sound card: the game draws off screen, and a message box cannot open and wait for a click.
-# $sanitizer is split into its assignments on purpose.
-# shellcheck disable=SC2086
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $sanitizer "$@" >"$out" 2>&1
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$@" >"$out" 2>&1
 code=$?
 cat "$out"
 

@@ -21,7 +21,7 @@ import com.cobaltfern.gleamplate.GameActivity.Call;
 public final class BridgeTest {
     private static final String ACTIVITY = "com/cobaltfern/gleamplate/GameActivity";
     private static final String MISSING_CLASS = "com/cobaltfern/gleamplate/NoSuchClass";
-    private static final String ENGINE_THREAD = "main";
+    private static final String ENGINE_THREAD = GameActivity.ENGINE_THREAD;
     private static final String CHOCOLATE_LINK = "https://example.com/cocoa/\uD83C\uDF6B";
     private static final Pattern UNLOCKED = Pattern.compile("\"V4VC_PlayVideo1\"\\s*:\\s*true");
 

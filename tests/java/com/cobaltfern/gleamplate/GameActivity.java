@@ -34,7 +34,17 @@ public class GameActivity {
         }
     }
 
+    /** The thread that runs the game: the one that calls runGame. */
+    static final String ENGINE_THREAD = "main";
+
+    /**
+     * The calls recorded: all from other threads, and those of the engine's thread that the test's probe made.
+     * The game makes calls of its own on the engine's thread (the banner, the online check) at times of its own
+     * choosing; those are left out.
+     */
     static final List<Call> calls = Collections.synchronizedList(new ArrayList<>());
+    /** True while the probe makes its calls; only the engine's thread reads and writes it. */
+    private static boolean probing = false;
     /** The method that throws when called, or empty. */
     static volatile String throwing = "";
     /** What isConnected does: "true", "false" or "throw". */
@@ -66,9 +76,16 @@ public class GameActivity {
     }
 
     private static void record(String method, String... args) {
-        calls.add(new Call(method, List.of(args), Thread.currentThread().getName()));
+        final String thread = Thread.currentThread().getName();
+        if (probing || !thread.equals(ENGINE_THREAD)) calls.add(new Call(method, List.of(args), thread));
         if (method.equals(throwing)) throw new IllegalStateException(method + " throws for the test");
     }
+
+    /** The probe's calls begin. */
+    public static void probeBegin() { probing = true; }
+
+    /** The probe's calls end. */
+    public static void probeEnd() { probing = false; }
 
     public static void showAd() { record("showAd"); }
 
