@@ -99,8 +99,9 @@ TEST_F(LevelSceneTest, InputStaysOffUntilTheFirstEntryAndBackOpensOneExitAlert) 
     runFrames(1);
     pressBack();
     ASSERT_EQ(alerts(), 1);
-    ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->mode(), kExitAlert);
+    const RingAlertExtra* opened = alert();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->mode(), kExitAlert);
     pressBack();
     EXPECT_EQ(alerts(), 1);
 }

@@ -41,7 +41,9 @@ protected:
     }
     Splash* readyTitle() {
         Splash* title = startTitle();
-        if (title) EXPECT_TRUE(waitUntil([&] { return title->isPlayEnabled(); }, 20));
+        if (title) {
+            EXPECT_TRUE(waitUntil([&] { return title->isPlayEnabled(); }, 20));
+        }
         return title;
     }
     int alerts(const Splash& title) const {
@@ -108,14 +110,16 @@ TEST_F(SplashTest, LoadingTakesTenSecondsAtAnyFrameRateAndNothingAnswersUntilThe
         pressBack();
         advance(4.8f - 3.0f / 60, dt);
         EXPECT_EQ(played("whoo_came.mp3"), 0);  // still loading
-        advance(0.4f, dt);
+        advance(0.5f, dt);
         EXPECT_EQ(played("whoo_came.mp3"), 1);  // the intro has begun
-        advance(2, dt);
+        advance(3.5f, dt);
+        EXPECT_EQ(played("popup_open.mp3"), 1);
+        EXPECT_EQ(played("whoo_came.mp3"), 3);  // the play sprite spins in
+        EXPECT_FALSE(title->isPlayEnabled());
         pressBack();
         tap(kSoundButton);
-        EXPECT_EQ(played("popup_open.mp3"), 1);
-        advance(2.4f, dt);
-        EXPECT_EQ(played("whoo_came.mp3"), 3);
+        tap(kPlay);
+        advance(1, dt);
         EXPECT_TRUE(title->isPlayEnabled());
         EXPECT_EQ(alerts(*title), 0);
         EXPECT_TRUE(soundOn());
