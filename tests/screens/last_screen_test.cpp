@@ -138,7 +138,7 @@ TEST_F(LastScreenTest, RateOpensTheStorePageOncePerPulseAndMoreGamesOfflineOnlyC
     advance(0.5f);
     EXPECT_EQ(played("button.mp3"), 2);
     ASSERT_EQ(java->count("showMoreApps"), 1);
-    EXPECT_EQ(java->calls.back().args, std::vector<std::string>{build::kStoreLink});
+    EXPECT_EQ(lastArgs("showMoreApps"), std::vector<std::string>{build::kStoreLink});
     tap(kRateButton);
     advance(0.5f);
     EXPECT_EQ(java->count("showMoreApps"), 2);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio/recording_audio.h"
 #include "engine/core/director.h"
@@ -63,6 +65,12 @@ protected:
         if (!dir || !*dir) return;
         std::filesystem::create_directories(dir);
         saveScreenshot((std::filesystem::path(dir) / name).string());
+    }
+    // The arguments of the last call of `method` to the Java side.
+    std::vector<std::string> lastArgs(std::string_view method) const {
+        for (auto it = java->calls.rbegin(); it != java->calls.rend(); ++it)
+            if (it->method == method) return it->args;
+        return {};
     }
     // The colour at world point `at` of a screenshot of `width` pixels across (y up, as in the scene).
     engine::Color colourAt(const std::vector<std::uint8_t>& rgba, int width, int height, engine::Vec2 at) const {

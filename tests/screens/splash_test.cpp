@@ -95,6 +95,8 @@ TEST_F(SplashTest, PlayLeadsToTheRecipeChoiceAndHomeBringsBackAFreshTitle) {
     ASSERT_TRUE(waitUntil([&] { return again->isPlayEnabled(); }, 6));
     tap(kPlay);
     ASSERT_TRUE(waitUntil([] { return running<LevelSelect>() != nullptr; }, 2));
+    choice = running<LevelSelect>();
+    ASSERT_TRUE(waitUntil([&] { return choice->acceptsInput(); }, 4));
     EXPECT_EQ(engine::settings().getInt(keys::kIsScrollTime), 2);
 }
 
@@ -233,7 +235,7 @@ TEST_F(SplashTest, RateOpensTheStorePageAndMoreGamesOfflineOnlyClicks) {
     ASSERT_NE(title, nullptr);
     tap(kRateButton);
     ASSERT_EQ(java->count("showMoreApps"), 1);
-    EXPECT_EQ(java->calls.back().args, std::vector<std::string>{build::kStoreLink});
+    EXPECT_EQ(lastArgs("showMoreApps"), std::vector<std::string>{build::kStoreLink});
     advance(0.5f);
     tap(kMoreGamesButton);
     EXPECT_EQ(played("button.mp3"), 2);

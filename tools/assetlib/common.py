@@ -53,6 +53,8 @@ def write_atomically(path, data):
     try:
         with os.fdopen(handle, "wb") as out:
             out.write(data)
+        # mkstemp makes files private; built assets are ordinary readable files.
+        os.chmod(temp, 0o644)
         os.replace(temp, path)
     except BaseException:
         if os.path.exists(temp):

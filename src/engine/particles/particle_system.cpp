@@ -282,8 +282,10 @@ void ParticleSystem::update(float dt) {
         ++i;
     }
     if (active_) {
+        // A long frame emits only for the part of it that the system was still running.
+        const float emitting = config_.duration >= 0 ? std::clamp(config_.duration - elapsed_, 0.0f, dt) : dt;
         elapsed_ += dt;
-        emitDebt_ += dt * emissionRate_;
+        emitDebt_ += emitting * emissionRate_;
         if (emitDebt_ >= 1 && count_ < config_.maxParticles) {
             const Transform frame = nodeToWorld();
             while (emitDebt_ >= 1 && count_ < config_.maxParticles) {
