@@ -56,6 +56,24 @@ struct EffectEntry {
     bool revealsNext = false;      // shows and enables the Next button first
 };
 
+// The effects that most steps share: type 1 success, type 2 a random firework, type 4 the falling ribbons.
+namespace shared_effects {
+inline EffectEntry success(const char* plist = "success.plist", bool aboveEverything = true) {
+    return {.type = 1, .plist = plist, .aboveEverything = aboveEverything};
+}
+inline EffectEntry firework(bool aboveEverything = true) {
+    return {.type = 2, .plist = "fW_%d.plist", .aboveEverything = aboveEverything};
+}
+inline EffectEntry ribbons() {
+    return {.type = 4,
+            .plist = "ribbon_fall.plist",
+            .parent = EffectParent::Background,
+            .fixedPosition = true,
+            .position = {384, 1024},
+            .aboveEverything = true};
+}
+}  // namespace shared_effects
+
 // The still-and-hole pair that keeps moving contents inside a vessel.
 struct ClipPair {
     const char* mask = nullptr;
