@@ -5,6 +5,13 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/render/texture_cache.h"
+#include "levels/hot_chocolate/hot_chocolate_1.h"
+#include "levels/hot_chocolate/hot_chocolate_2.h"
+#include "levels/hot_chocolate/hot_chocolate_3.h"
+#include "levels/hot_chocolate/hot_chocolate_4.h"
+#include "levels/hot_chocolate/hot_chocolate_5.h"
+#include "levels/hot_chocolate/hot_chocolate_6.h"
+#include "levels/toast/toast_level1.h"
 #include "screens/level_select.h"
 #include "screens/splash.h"
 
@@ -41,13 +48,13 @@ void ScreenManager::onLevelSelect() {
     if (auto scene = LevelSelect::createScene())
         engine::Director::instance().replaceScene(scene, engine::Transition::moveInFromTop(0.5f));
 }
-void ScreenManager::onHotChocolate_1() {}
-void ScreenManager::onHotChocolate_2() {}
-void ScreenManager::onHotChocolate_3() {}
-void ScreenManager::onHotChocolate_4() {}
-void ScreenManager::onHotChocolate_5() {}
-void ScreenManager::onHotChocolate_6() {}
-void ScreenManager::onToast_Level1() {}
+void ScreenManager::onHotChocolate_1() { enterStep<HotChocolate_1>(); }
+void ScreenManager::onHotChocolate_2() { enterStep<HotChocolate_2>(); }
+void ScreenManager::onHotChocolate_3() { enterStep<HotChocolate_3>(); }
+void ScreenManager::onHotChocolate_4() { enterStep<HotChocolate_4>(); }
+void ScreenManager::onHotChocolate_5() { enterStep<HotChocolate_5>(); }
+void ScreenManager::onHotChocolate_6() { enterStep<HotChocolate_6>(); }
+void ScreenManager::onToast_Level1() { enterStep<Toast_Level1>(); }
 void ScreenManager::onToast_Level2() {}
 void ScreenManager::onToast_Level3() {}
 void ScreenManager::onToast_Level4() {}

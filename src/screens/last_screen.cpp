@@ -167,8 +167,8 @@ void LastScreen::onSaveToGallery() {
     playSound("button.mp3");
     // Taps during the pulse only click: the store page opens once per pulse.
     if (!rateButton->runsNoAction()) return;
-    rateButton->run(sequence(scaleTo(0.2f, 0.9f * layoutScale), scaleTo(0.2f, layoutScale),
-                             [this] { DelayTask(kOpenStorePage); }));
+    rateButton->run(
+        sequence(scaleTo(0.2f, 0.9f * layoutScale), scaleTo(0.2f, layoutScale), [this] { DelayTask(kOpenStorePage); }));
 }
 
 void LastScreen::DelayTask(int n) {

@@ -218,8 +218,8 @@ void Splash::addMenuItem() {
     moreAppsButton = more.get();
     rateButton = rate.get();
     infoButton = info.get();
-    rateButton->run(repeatForever(
-        sequence(scaleTo(0.5f, 0.96f * layoutScale), scaleTo(0.2f, 0.9f * layoutScale, layoutScale))));
+    rateButton->run(
+        repeatForever(sequence(scaleTo(0.5f, 0.96f * layoutScale), scaleTo(0.2f, 0.9f * layoutScale, layoutScale))));
 
     auto bar = Menu::create({sound, more, rate, info});
     bar->setPosition({0, 0});
@@ -234,32 +234,8 @@ void Splash::ForMoreAlert() {
 }
 
 void Splash::requestNewGameIconWeb() {
-    auto badge = Sprite::create("web_New_Game_Frame.png");
-    badge->setScale(layoutScale);
-    badge->setPosition(badgePosition);
-    badge->run(repeatForever(sequence(scaleTo(0.25f, 0.95f * layoutScale), scaleTo(0.25f, layoutScale))));
-    newGameBadge = badge.get();
-    addChild(badge, kBadgeZ);
-
-    const Size frame = newGameBadge->contentSize();
-    auto icon = Sprite::create("web_new_game_icon.png");
-    icon->setPosition({frame.width / 2, frame.height / 2 + 13});
-    icon->setScale(1.0784314f);
-    newGameIcon = icon.get();
-    newGameBadge->addChild(icon, -1);
-    auto rays = Sprite::create("web_rays.png");
-    rays->setPosition(frame.centre());
-    rays->run(repeatForever(rotateBy(4, 360)));
-    newGameBadge->addChild(rays, -2);
-    newGameBadge->setVisible(false);
-
-    if (isNewGameTextureLoaded) {
-        // Fetched on an earlier visit of this run: no second request.
-        newGameBadge->setVisible(true);
-        newGameIcon->setTexture(webNewGameTexture);
-    } else if (AdmobHelper::isInternetConnected()) {
-        sendNewGameRequest();
-    }
+    // The badge only ever shows an icon that the web service sent during this run.
+    if (isNewGameTextureLoaded || AdmobHelper::isInternetConnected()) addNewGameBadge();
 }
 
 // --- Loading bar ---
@@ -330,17 +306,18 @@ void Splash::startIntro() {
     soundButton->run(sequence(delay(2.5f), bounceOut(moveTo(1, at(72, 50)))));
     moreAppsButton->run(sequence(delay(2.5f), bounceOut(moveTo(1, at(700, 50)))));
     rateButton->run(sequence(delay(2.5f), bounceOut(moveTo(1, at(384, 45)))));
-    playSprite->run(sequence(delay(3.5f), show(),
-                             together(scaleTo(1, layoutScale), rotateBy(1, 360), moveTo(1, at(366, 550)))));
+    playSprite->run(
+        sequence(delay(3.5f), show(), together(scaleTo(1, layoutScale), rotateBy(1, 360), moveTo(1, at(366, 550)))));
 
-    run(sequence(delay(1), [this] { DelaySound(kPopupSound); }, delay(1.1f), [this] { DelaySound(kWhoosh); },
-                 delay(1.4f), [this] { DelaySound(kWhoosh); }, delay(0.5f), [this] { StartAction(); }, delay(0.5f),
-                 [this] {
-                     PlayEnable();
-                     playSprite->run(repeatForever(sequence(scaleTo(0.5f, layoutScale, 0.9f * layoutScale),
-                                                            scaleTo(0.2f, 0.9f * layoutScale, layoutScale),
-                                                            scaleTo(0.2f, layoutScale))));
-                 }));
+    run(sequence(
+        delay(1), [this] { DelaySound(kPopupSound); }, delay(1.1f), [this] { DelaySound(kWhoosh); }, delay(1.4f),
+        [this] { DelaySound(kWhoosh); }, delay(0.5f), [this] { StartAction(); }, delay(0.5f),
+        [this] {
+            PlayEnable();
+            playSprite->run(
+                repeatForever(sequence(scaleTo(0.5f, layoutScale, 0.9f * layoutScale),
+                                       scaleTo(0.2f, 0.9f * layoutScale, layoutScale), scaleTo(0.2f, layoutScale))));
+        }));
 }
 
 void Splash::DelaySound(int n) {
@@ -349,13 +326,13 @@ void Splash::DelaySound(int n) {
 }
 
 void Splash::StartAction() {
-    titleSprite->run(repeatForever(sequence(scaleTo(0.5f, layoutScale, 0.97f * layoutScale),
-                                            scaleTo(0.5f, 0.97f * layoutScale, layoutScale),
-                                            scaleTo(0.5f, layoutScale))));
+    titleSprite->run(
+        repeatForever(sequence(scaleTo(0.5f, layoutScale, 0.97f * layoutScale),
+                               scaleTo(0.5f, 0.97f * layoutScale, layoutScale), scaleTo(0.5f, layoutScale))));
     for (int slot = 1; slot <= kSparkles; ++slot) {
         const auto i = static_cast<std::size_t>(slot);
-        sparkles[i]->run(repeatForever(sequence(fadeTo(0.2f, 255), moveTo(2, sparkleEnd[i]), delay(1),
-                                                fadeTo(0.5f, 0), place(sparkleStart[i]), delay(1))));
+        sparkles[i]->run(repeatForever(sequence(fadeTo(0.2f, 255), moveTo(2, sparkleEnd[i]), delay(1), fadeTo(0.5f, 0),
+                                                place(sparkleStart[i]), delay(1))));
         sparkles[i]->run(repeatForever(sequence(rotateTo(0.5f, -15), rotateTo(0.5f, 15))));
     }
 }
@@ -409,7 +386,7 @@ void Splash::touchBegan(const Touch& touch) {
         playSprite->run(sequence(delay(0.2f), scaleTo(0.2f, 1.1f * layoutScale), scaleTo(0.2f, layoutScale)));
         scheduleOnce("Next_Wait", 1, [this] { Next_Wait(); });
     }
-    if (isNewGameTextureLoaded && playEnabled && newGameBadge->isVisible() &&
+    if (isNewGameTextureLoaded && playEnabled && newGameBadge && newGameBadge->isVisible() &&
         newGameBadge->boundingBox().contains(touchPoint)) {
         playSound("button.mp3");
         AdmobHelper::showMoreApps(webIconLink_Stable);
@@ -468,7 +445,8 @@ void Splash::openWebPoster() {}
 void Splash::prefetchMoreGames() {}
 // The saved list, the developer page or the more-games pop-up, by what has been fetched.
 void Splash::openMoreGamesOnline() {}
-// The new-game document and its icon for the badge.
-void Splash::sendNewGameRequest() {}
+// The pulsing new-game badge at `badgePosition`, hidden until its icon is held: the one fetched earlier in this
+// run, or the one that the new-game document names.
+void Splash::addNewGameBadge() {}
 
 }  // namespace gleamplate

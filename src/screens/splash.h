@@ -68,7 +68,7 @@ private:
     void openWebPoster();
     void prefetchMoreGames();
     void openMoreGamesOnline();
-    void sendNewGameRequest();
+    void addNewGameBadge();
 
     // The canvas point (x, y) on this screen.
     engine::Vec2 at(float x, float y) const { return {x * layoutScaleX, y * layoutScaleY}; }

@@ -133,6 +133,19 @@ TEST_F(RenderTest, SavedPictureIsUprightReplacesTheOldFileAndDecodesAfresh) {
     }
 }
 
+TEST_F(RenderTest, HalfTransparentPicturesBlendByTheirAlpha) {
+    auto glass = Sprite::create("pictures/half_red_40.png");
+    glass->setPosition({20, 20});
+    auto still = RenderTexture::create(40, 40);
+    still->beginWithClear({0, 0, 0, 255});
+    still->drawNode(*glass);
+    still->end();
+    int w = 0, h = 0;
+    const Color c = pixel(still->readPixels(w, h), w, 20, 20);
+    EXPECT_NEAR(c.r, 128, 3);  // a picture that is not premultiplied on decoding comes out at full strength
+    EXPECT_EQ(c.g, 0);
+}
+
 TEST_F(RenderTest, DecodingRefusesAbsurdDimensionsAndGarbage) {
     // A PNG header that claims 100000 x 100000 pixels.
     std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',

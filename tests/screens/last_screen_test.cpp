@@ -79,8 +79,8 @@ TEST_F(LastScreenTest, ShowsTheDishInItsSpunInFrameOrAnEmptyFrameAndWorksEitherW
         const char* name;
         Picture picture;
     };
-    for (const Case& c : {Case{"dish", Picture::Dish}, Case{"missing", Picture::Missing},
-                          Case{"damaged", Picture::Damaged}}) {
+    for (const Case& c :
+         {Case{"dish", Picture::Dish}, Case{"missing", Picture::Missing}, Case{"damaged", Picture::Damaged}}) {
         SCOPED_TRACE(c.name);
         java->calls.clear();
         leavePicture(c.picture);
@@ -97,7 +97,7 @@ TEST_F(LastScreenTest, ShowsTheDishInItsSpunInFrameOrAnEmptyFrameAndWorksEitherW
         if (c.picture == Picture::Missing) keepScreenshot("final_scene_without_picture.png");
         advance(0.2f);
         EXPECT_EQ(java->count("loadChartboost"), 1);  // no cached poster: an interstitial instead
-        pressBack();  // the keys do nothing here
+        pressBack();                                  // the keys do nothing here
         EXPECT_EQ(running<LastScreen>(), last);
 
         tap(kHomeButton);

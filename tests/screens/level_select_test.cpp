@@ -61,7 +61,8 @@ TEST_F(LevelSelectTest, ARecipeTapChoosesItAndTheSceneTakesNoMoreInput) {
         int food;
         int opens;
     };
-    for (const Case& c : {Case{"hot chocolate", 0, kHotChocolate, kOpensHotChocolate}, Case{"toast", 1, kToast, kOpensToast}}) {
+    for (const Case& c :
+         {Case{"hot chocolate", 0, kHotChocolate, kOpensHotChocolate}, Case{"toast", 1, kToast, kOpensToast}}) {
         SCOPED_TRACE(c.name);
         sound().clearEvents();
         LevelSelect* choice = openChoice(5);

@@ -52,9 +52,7 @@ protected:
         return n;
     }
     bool soundOn() const { return engine::settings().getBool(keys::kIsSound); }
-    std::vector<std::string> urls() const {
-        return static_cast<engine::RecordingPlatform&>(engine::platform()).urls();
-    }
+    std::vector<std::string> urls() const { return static_cast<engine::RecordingPlatform&>(engine::platform()).urls(); }
 };
 
 TEST_F(SplashTest, PlayLeadsToTheRecipeChoiceAndHomeBringsBackAFreshTitle) {
@@ -73,7 +71,9 @@ TEST_F(SplashTest, PlayLeadsToTheRecipeChoiceAndHomeBringsBackAFreshTitle) {
     EXPECT_EQ(played("button.mp3"), 1);
     advance(0.9f);
     EXPECT_EQ(running<Splash>(), title);  // the recipe choice starts one second after the tap
-    ASSERT_TRUE(waitUntil([] { return running<LevelSelect>() != nullptr; }, 0.7f));
+    advance(0.2f);
+    EXPECT_TRUE(engine::Director::instance().isInTransition());  // and moves in from the top
+    ASSERT_TRUE(waitUntil([] { return running<LevelSelect>() != nullptr; }, 0.5f));
     LevelSelect* choice = running<LevelSelect>();
     EXPECT_EQ(indexScene, 1);
     ASSERT_TRUE(waitUntil([&] { return choice->acceptsInput(); }, 4));
@@ -110,7 +110,9 @@ TEST_F(SplashTest, LoadingTakesTenSecondsAtAnyFrameRateAndNothingAnswersUntilThe
         tap(kPlay);
         tap(kSoundButton);
         pressBack();
+        RingIndex = kPopupClosed;  // a pop-up that closed during the loading is seen once the intro ends
         advance(4.8f - 3.0f / 60, dt);
+        EXPECT_EQ(RingIndex, kPopupClosed);
         EXPECT_EQ(played("whoo_came.mp3"), 0);  // still loading
         advance(0.5f, dt);
         EXPECT_EQ(played("whoo_came.mp3"), 1);  // the intro has begun
@@ -121,8 +123,10 @@ TEST_F(SplashTest, LoadingTakesTenSecondsAtAnyFrameRateAndNothingAnswersUntilThe
         pressBack();
         tap(kSoundButton);
         tap(kPlay);
+        EXPECT_FALSE(title->acceptsInput());
         advance(1, dt);
         EXPECT_TRUE(title->isPlayEnabled());
+        EXPECT_EQ(RingIndex, 0);
         EXPECT_EQ(alerts(*title), 0);
         EXPECT_TRUE(soundOn());
         EXPECT_EQ(running<Splash>(), title);
@@ -139,8 +143,9 @@ TEST_F(SplashTest, ExitAlertAnswers) {
         bool ends;
         int handedOver;  // "loadAdmob" calls
     };
-    for (const Case& c : {Case{"no", false, kAlertNo, true, false, 0}, Case{"yes, nothing to show", false, kAlertYes, false, true, 0},
-                          Case{"yes, the Java side quits", true, kAlertYes, false, false, 1}}) {
+    for (const Case& c :
+         {Case{"no", false, kAlertNo, true, false, 0}, Case{"yes, nothing to show", false, kAlertYes, false, true, 0},
+          Case{"yes, the Java side quits", true, kAlertYes, false, false, 1}}) {
         SCOPED_TRACE(c.name);
         Splash* title = readyTitle();
         ASSERT_NE(title, nullptr);
@@ -171,8 +176,7 @@ TEST_F(SplashTest, SocialLinksOpenTheMakersPagesAndCloseBackToTheTitle) {
     ASSERT_EQ(alerts(*title), 1);
     advance(1.4f);  // the panel pops in
     const Vec2 links[] = {{269, 442}, {384, 442}, {499, 442}, {384, 337}};
-    const std::string pages[] = {build::kFacebookLink, build::kTwitterLink, build::kYoutubeLink,
-                                 build::kPrivacyLink};
+    const std::string pages[] = {build::kFacebookLink, build::kTwitterLink, build::kYoutubeLink, build::kPrivacyLink};
     for (int i = 0; i < 4; ++i) {
         tap(links[i]);
         advance(0.8f);

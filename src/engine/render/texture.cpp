@@ -59,14 +59,15 @@ std::shared_ptr<Texture> Texture::decode(Renderer& renderer, std::span<const std
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    // SDL premultiplies only ARGB8888 pixels (it refuses other layouts), so pictures are decoded into that.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return nullptr;
     // Filtering premultiplied pixels keeps scaled and rotated edges free of dark fringes.
-    SDL_PremultiplyAlpha(rgba->w, rgba->h, SDL_PIXELFORMAT_ABGR8888, rgba->pixels, rgba->pitch,
-                         SDL_PIXELFORMAT_ABGR8888, rgba->pixels, rgba->pitch);
+    SDL_PremultiplyAlpha(rgba->w, rgba->h, SDL_PIXELFORMAT_ARGB8888, rgba->pixels, rgba->pitch,
+                         SDL_PIXELFORMAT_ARGB8888, rgba->pixels, rgba->pitch);
     SDL_Texture* t =
-        SDL_CreateTexture(renderer.handle(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+        SDL_CreateTexture(renderer.handle(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
     if (t) {
         SDL_UpdateTexture(t, nullptr, rgba->pixels, rgba->pitch);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);

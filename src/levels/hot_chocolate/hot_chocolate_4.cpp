@@ -1,0 +1,99 @@
+#include "levels/hot_chocolate/hot_chocolate_4.h"
+
+#include "app/game_state.h"
+#include "app/screen_manager.h"
+#include "engine/actions/action.h"
+#include "engine/core/scene.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/render/sprite.h"
+
+namespace gleamplate {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWhoosh = 3;
+constexpr int kCompletionReveal = 1;
+constexpr int kFlavours = 6;
+
+}  // namespace
+
+HotChocolate_4::HotChocolate_4()
+    : FlavouringStep(describe(), {.chosenFlavours = HC_Top_Flavour,
+                                  .listWidth = 1100,
+                                  .lockedBottles = {{0, kFirstLockedItem}, {2, kSecondLockedItem}}}) {}
+
+std::shared_ptr<Scene> HotChocolate_4::createScene() { return createSceneOf<HotChocolate_4>(); }
+
+StepDescription HotChocolate_4::describe() {
+    StepDescription d;
+    d.ads = {AdCall::ShowAd, AdCall::LoadChartBoost};
+    d.adManage = false;
+    // The same still-and-hole pair as the step before, kept though this step never draws it.
+    d.clip = {.mask = "hc2_bowl_ani3.png", .canvas = {384, 493}, .maskZ = -1, .textureZ = 10};
+    d.firstEntry = FirstEntry::NextFrame;
+    d.menuRow = 950;
+    d.nextPosition = {700, 0, 260};
+    d.menuZ = 15;
+    d.following = ScreenManager::onHotChocolate_5;
+    d.sounds = {
+        {1, "popup_open.mp3"},       {2, "pop_up_close.mp3"}, {3, "whoo_came.mp3"},  {4, "add_powder.mp3", true},
+        {5, "item_selection_1.mp3"}, {6, "pour1.mp3", true},  {7, "add butter.mp3"}, {8, "pouring_juice.mp3", true},
+        {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
+    d.effects = {
+        {.type = 1, .plist = "success.plist"},
+        {.type = 2, .plist = "fW_%d.plist"},
+        {.type = 4,
+         .plist = "ribbon_fall.plist",
+         .parent = EffectParent::Background,
+         .fixedPosition = true,
+         .position = {384, 1024},
+         .aboveEverything = true},
+        {.type = 8, .plist = "Color_Particle.plist", .sound = "add_powder.mp3", .rotation = 50, .lifetime = 2}};
+    return d;
+}
+
+std::vector<int> HotChocolate_4::listFlavours() {
+    flavourOrder[0] = HC_Liquid_Color;
+    orderCount = 1;
+    makeSomeRandomPictureToSprite();
+    debugLog("%d   %d  %d  %d  %d  %d", flavourOrder[0], flavourOrder[1], flavourOrder[2], flavourOrder[3],
+             flavourOrder[4], flavourOrder[5]);
+    return {flavourOrder.begin() + 1, flavourOrder.end()};
+}
+
+void HotChocolate_4::makeSomeRandomPictureToSprite() {
+    // Drawing again on a repeat gives every order of the five other flavours the same chance.
+    while (orderCount < kFlavours) {
+        const int r = static_cast<int>(randomNumber() % kFlavours) + 1;
+        bool taken = false;
+        for (int f : flavourOrder) taken = taken || f == r;
+        if (taken) continue;
+        flavourOrder[static_cast<std::size_t>(orderCount)] = r;
+        debugLog("imageIndex[%d]=%d", orderCount, r);
+        ++orderCount;
+    }
+}
+
+// The three bowls come back and stand in a row, the middle one in front, for the next step to use.
+void HotChocolate_4::lastBowlDone() {
+    TouchStatus(false);
+    sendSpoonAway({});
+    Sprite* left = bowls[0];
+    Sprite* middle = bowls[1];
+    Sprite* right = bowls[2];
+    middle->setLocalZ(1);
+    left->setLocalZ(2);
+    right->setLocalZ(3);
+    right->run(sequence(
+        delay(1), jumpTo(1, atXS(1200, 335), 200 * layoutScale, 1), delay(2.4f), [this] { DelaySound(kWhoosh); },
+        jumpTo(0.7f, atXS(628, 415), 150 * layoutScaleY, 1), [this] { DelayTask(kCompletionReveal); }));
+    middle->run(sequence(
+        delay(3), [this] { DelaySound(kWhoosh); }, moveTo(0.7f, atXS(384, 285))));
+    left->run(sequence(
+        delay(3.7f), [this] { DelaySound(kWhoosh); }, jumpTo(0.7f, atXS(140, 415), 150 * layoutScaleY, 1)));
+}
+
+}  // namespace gleamplate
