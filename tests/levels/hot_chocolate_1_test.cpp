@@ -131,8 +131,8 @@ TEST_P(HotChocolate1PlayTest, TheChildMakesHotCandyMilkByTouchAloneAndTheChosenC
         framesSince = look == lastLook ? framesSince + 1 : 0;
         lastLook = look;
         const bool midway = !step.acceptsTouches() && (framesSince == 40 || framesSince == 150);
-        const bool stirring = step.held() == Step::kHoldsSpoon && framesSince == 60;
-        if (framesSince == 0 || midway || stirring) {
+        const bool dragging = step.held() != Step::kHoldsNothing && (framesSince == 6 || framesSince == 60);
+        if (framesSince == 0 || midway || dragging) {
             char name[128];
             std::snprintf(name, sizeof name, "%s_%02d_%s_f%d.png", size.c_str(), shots++, look, framesSince);
             keepScreenshot(name);

@@ -1,6 +1,8 @@
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -77,8 +79,7 @@ protected:
     void shoot(const std::string& name) {
         if (shot.insert(name).second) keepScreenshot(screen() + "_" + name + ".png");
     }
-    // A point inside the bowl where the middle of the cream stands, and one above the rim where only the whip
-    // reaches, in the bowl's own units.
+    // A point of the bowl's picture (in its own units, from its lower left corner) on the screen.
     Vec2 inBowl(Vec2 local) const { return step->bowl().convertToWorldSpace(local); }
     engine::Color colourAtWorld(Vec2 at) {
         int w = 0, h = 0;

@@ -224,9 +224,9 @@ TEST_P(HotChocolate5ClipTest, TheChocolateIsOnlyEverSeenInsideTheMug) {
     Step* step = open(2, {4, 5, 6});
     ASSERT_NE(step, nullptr);
     // Points of the table just outside the mug's outline that the chocolate passes on its way up: under the thick
-    // base, and beside its rounded corners (there the mug's shadow falls once it has landed), in the mug's picture
-    // from its lower left corner.
-    const std::vector<Vec2> underBase{{141, -12}, {60, -40}, {220, -80}, {141, -120}};
+    // base (above the banner strip), and beside its rounded corners (there the mug's shadow falls once it has
+    // landed), in the mug's picture from its lower left corner.
+    const std::vector<Vec2> underBase{{141, -12}, {60, -30}, {220, -45}, {141, -55}};
     const std::vector<Vec2> besideCorners{{20, 8}, {262, 8}};
     auto sample = [&](const std::vector<Vec2>& points) {
         int w = 0, h = 0;
@@ -252,7 +252,7 @@ TEST_P(HotChocolate5ClipTest, TheChocolateIsOnlyEverSeenInsideTheMug) {
     EXPECT_NEAR(step->mugBox().centre().y, canvas(396, 355).y, 1);
     // Once it has landed the chocolate waits right there, under the mug, and is covered.
     EXPECT_LT(step->liquidPosition().y + 135 * scale(), step->mugBox().minY());
-    EXPECT_GT(step->liquidPosition().y + 135 * scale(), inMug({0, -120}).y);
+    EXPECT_GT(step->liquidPosition().y + 135 * scale(), inMug({0, -55}).y);
     EXPECT_TRUE(sameAs(sample(underBase), table));
     const std::vector<engine::Color> corners = sample(besideCorners);
     keepScreenshot("clip_1_before_pour");
@@ -267,7 +267,6 @@ TEST_P(HotChocolate5ClipTest, TheChocolateIsOnlyEverSeenInsideTheMug) {
         EXPECT_TRUE(sameAs(sample(underBase), table)) << "frame " << frames << " of the pour";
         EXPECT_TRUE(sameAs(sample(besideCorners), corners)) << "frame " << frames << " of the pour";
         if (frames == 150) keepScreenshot("clip_2_mid_pour");
-        if (frames == 210) keepScreenshot("clip_3_dbg");
         runFrames(3);
         frames += 3;
     }

@@ -61,7 +61,9 @@ StepDescription whippingDescription() {
         {1, "popup_open.mp3"},      {2, "pop_up_close.mp3"}, {3, "whoo_came.mp3"},  {4, "add_powder.mp3", true},
         {5, "whoo_came.mp3"},       {6, "pour1.mp3", true},  {7, "add butter.mp3"}, {8, "pouring_juice.mp3", true},
         {9, "stir the batter.mp3"}, {10, "pour.mp3"}};
-    d.effects = {shared_effects::success(), shared_effects::firework(), shared_effects::ribbons(),
+    d.effects = {shared_effects::success(),
+                 shared_effects::firework(),
+                 shared_effects::ribbons(),
                  {.type = kPowder,
                   .plist = "Color_Particle.plist",
                   .sound = "add_powder.mp3",
