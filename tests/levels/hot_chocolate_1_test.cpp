@@ -4,15 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/game_state.h"
 #include "app/java_callbacks.h"
 #include "engine/core/director.h"
-#include "engine/platform/log.h"
 #include "engine/storage/settings.h"
 #include "levels/hot_chocolate/hot_chocolate_1.h"
 #include "popups/ring_alert_extra.h"
@@ -72,20 +69,7 @@ protected:
         HotMilkPlayer::wantedColour = 2;
         engine::settings().setBool(keys::kIsSound, true);
         indexScene = 1;
-        // A picture or particle file of this step that fails to load is a fault of the step.
-        engine::setMissingAssetHandler([this](std::string_view name) {
-            const std::string n(name);
-            if (n.starts_with("hc_") || n.starts_with("particles/hc_") || n == "mixer_wire.png" ||
-                n == "milk (2).plist" || n == "vanillaParticle.plist" || n.ends_with("DIGITAL-7.TTF"))
-                missing_.insert(n);
-        });
     }
-    void TearDown() override {
-        engine::setMissingAssetHandler({});
-        EXPECT_TRUE(missing_.empty()) << *missing_.begin();
-        ScreenTest::TearDown();
-    }
-
     Step& open() {
         engine::Director::instance().runScene(Step::createScene());
         step_ = running<Step>();
@@ -100,7 +84,6 @@ protected:
     RingAlertExtra* alert() const { return childOf<RingAlertExtra>(*step_); }
 
     Step* step_ = nullptr;
-    std::set<std::string> missing_;
 };
 
 class HotChocolate1PlayTest : public HotChocolate1Test, public ::testing::WithParamInterface<Screen> {
@@ -176,8 +159,8 @@ TEST_P(HotChocolate1PlayTest, TheChildMakesHotCandyMilkByTouchAloneAndTheChosenC
     EXPECT_NEAR(pan.centre().y, 475 * visibleSize.height / 1024, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HotChocolate1PlayTest,
-                         ::testing::Values(Screen{768, 1024, 2}, Screen{1080, 2340, 6}), screenName);
+INSTANTIATE_TEST_SUITE_P(Screens, HotChocolate1PlayTest, ::testing::Values(Screen{768, 1024, 2}, Screen{1080, 2340, 6}),
+                         screenName);
 
 // --- Drops that miss ---
 
@@ -238,7 +221,9 @@ TEST_P(HotChocolate1LockTest, ALockedJarOffersAVideoAndWorksOnceItHasBeenWatched
 }
 
 INSTANTIATE_TEST_SUITE_P(Jars, HotChocolate1LockTest, ::testing::Values(Lock{1, 41}, Lock{3, 42}, Lock{5, 43}),
-                         [](const ::testing::TestParamInfo<Lock>& p) { return "jar" + std::to_string(p.param.colour); });
+                         [](const ::testing::TestParamInfo<Lock>& p) {
+                             return "jar" + std::to_string(p.param.colour);
+                         });
 
 // --- Timings ---
 

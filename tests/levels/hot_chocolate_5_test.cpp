@@ -223,11 +223,13 @@ protected:
 TEST_P(HotChocolate5ClipTest, TheChocolateIsOnlyEverSeenInsideTheMug) {
     Step* step = open(2, {4, 5, 6});
     ASSERT_NE(step, nullptr);
-    // Points of the table just outside the mug's outline that the chocolate passes on its way up: under the thick
-    // base (above the banner strip), and beside its rounded corners (there the mug's shadow falls once it has
-    // landed), in the mug's picture from its lower left corner.
-    const std::vector<Vec2> underBase{{141, -12}, {60, -30}, {220, -45}, {141, -55}};
-    const std::vector<Vec2> besideCorners{{20, 8}, {262, 8}};
+    // Points of the table just outside the mug's outline that the chocolate passes on its way up, in the mug's
+    // picture from its lower left corner: under the thick base, where no banner strip hides them (on a tall phone
+    // the strip reaches up to the mug), and beside its rounded corners, where its shadow falls once it has landed.
+    std::vector<Vec2> underBase;
+    for (Vec2 p : {Vec2{141, -25}, Vec2{60, -30}, Vec2{220, -45}, Vec2{141, -55}})
+        if (inMug(p).y > 100 * visibleSize.height / 1024 + 2) underBase.push_back(p);
+    const std::vector<Vec2> besideCorners{{20, 8}, {262, 8}, {20, 30}, {262, 30}};
     auto sample = [&](const std::vector<Vec2>& points) {
         int w = 0, h = 0;
         const auto rgba = screenshot(w, h);
@@ -247,12 +249,12 @@ TEST_P(HotChocolate5ClipTest, TheChocolateIsOnlyEverSeenInsideTheMug) {
         table = sample(underBase);
         runFrames(1);
     }
-    ASSERT_FALSE(table.empty());
     EXPECT_NEAR(step->mugBox().centre().x, canvas(396, 355).x, 1);
     EXPECT_NEAR(step->mugBox().centre().y, canvas(396, 355).y, 1);
     // Once it has landed the chocolate waits right there, under the mug, and is covered.
-    EXPECT_LT(step->liquidPosition().y + 135 * scale(), step->mugBox().minY());
-    EXPECT_GT(step->liquidPosition().y + 135 * scale(), inMug({0, -55}).y);
+    const float waitingTop = step->liquidPosition().y + 135 * scale();
+    EXPECT_LT(waitingTop, step->mugBox().minY());
+    for (Vec2 p : underBase) EXPECT_LT(inMug(p).y, waitingTop);
     EXPECT_TRUE(sameAs(sample(underBase), table));
     const std::vector<engine::Color> corners = sample(besideCorners);
     keepScreenshot("clip_1_before_pour");

@@ -95,11 +95,11 @@ StepDescription HotChocolate_1::describe() {
     d.menuZ = 14;
     d.following = &ScreenManager::onHotChocolate_2;
     d.touchOffBeforeLeaving = true;
-    d.sounds = {{1, "popup_open.mp3"},          {2, "pop_up_close.mp3"},
-                {3, "whoo_came.mp3"},           {4, "add_powder.mp3", true},
-                {5, "whoo_came.mp3"},           {6, "pour1.mp3", true},
-                {7, "add butter.mp3", true},    {8, "pouring_juice.mp3", true},
-                {9, "stir the batter.mp3"},     {10, "pour.mp3"}};
+    d.sounds = {{1, "popup_open.mp3"},       {2, "pop_up_close.mp3"},
+                {3, "whoo_came.mp3"},        {4, "add_powder.mp3", true},
+                {5, "whoo_came.mp3"},        {6, "pour1.mp3", true},
+                {7, "add butter.mp3", true}, {8, "pouring_juice.mp3", true},
+                {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
     d.effects = {{.type = kSuccessEffect, .plist = "success.plist"},
                  {.type = kFireworkEffect, .plist = "fW_%d.plist"},
                  {.type = kRibbonEffect,
@@ -309,9 +309,10 @@ void HotChocolate_1::ToolEntry() {
     ++entryCount;
     DelaySound(kWhooshSound);
     const auto arrive = [this](Node* tool, Vec2 place, Vec2 hint, int kind) {
-        tool->run(sequence(delay(0.7f), moveTo(0.7f, place), [this, hint, kind] {
-            ArrowMove(pointerHand, hint, kHintPointsDown, kind);
-        }, [this] { TouchStatus(true); }));
+        tool->run(sequence(
+            delay(0.7f), moveTo(0.7f, place),
+            [this, hint, kind] { ArrowMove(pointerHand, hint, kHintPointsDown, kind); },
+            [this] { TouchStatus(true); }));
     };
     const Vec2 jarHint{384 * layoutScaleX - 30 * layoutScale, 910 * layoutScale};
     switch (entryCount) {
@@ -435,11 +436,14 @@ void HotChocolate_1::dragHeld(Sprite* held) {
 void HotChocolate_1::pourMilk() {
     pointerHand->setVisible(false);
     TouchStatus(false);
-    milkCarton->run(sequence(moveTo(0.3f, atXS(495, 660)), rotateTo(0.4f, -50),
-                             [this] { DelayParticle(kMilkStreamEffect, this, {0, 0}); },
-                             [this] { DelaySound(kMilkSound); }, delay(4.5f),
-                             [this] { DelayParticle(kSuccessEffect, pan, pan->contentSize().centre()); },
-                             engine::setRotation(0), moveTo(0.5f, homePosition), [this] { ToolEntry(); }));
+    milkCarton->run(sequence(
+        moveTo(0.3f, atXS(495, 660)), rotateTo(0.4f, -50),
+        [this] {
+            DelayParticle(kMilkStreamEffect, this, {0, 0});
+        },
+        [this] { DelaySound(kMilkSound); }, delay(4.5f),
+        [this] { DelayParticle(kSuccessEffect, pan, pan->contentSize().centre()); }, engine::setRotation(0),
+        moveTo(0.5f, homePosition), [this] { ToolEntry(); }));
     milkLayer->run(sequence(delay(1), scaleTo(4, 1)));
 }
 
@@ -449,9 +453,12 @@ void HotChocolate_1::pourScoop(bool marshmallow) {
     pointerHand->setVisible(false);
     TouchStatus(false);
     DelaySound(kScoopSound);
-    held->run(sequence(moveTo(0.5f, marshmallow ? atXS(420, 640) : atXS(382, 675)),
-                       [this] { DelayParticle(kSprinkleEffect, this, {0, 0}); }, fadeTo(2, 0),
-                       [this] { DelaySound(kStopAllSounds); }));
+    held->run(sequence(
+        moveTo(0.5f, marshmallow ? atXS(420, 640) : atXS(382, 675)),
+        [this] {
+            DelayParticle(kSprinkleEffect, this, {0, 0});
+        },
+        fadeTo(2, 0), [this] { DelaySound(kStopAllSounds); }));
     layer->run(sequence(delay(1.5f), scaleTo(2, 1), delay(1), [this] { ToolEntry(); }));
 }
 
@@ -504,14 +511,13 @@ void HotChocolate_1::touchbtn1(Button& sender) {
 
     TouchStatus(false);
     const Vec2 at = bigBottle->position();
-    bigBottle->run(sequence(delay(0.1f), show(), scaleTo(0.1f, 1.1f * layoutScale), scaleTo(0.1f, layoutScale),
-                            [this] { DelayParticle(kSuccessEffect, bigBottle, bigBottle->contentSize().centre()); },
-                            delay(0.2f),
-                            [this, at] {
-                                ArrowMove(pointerHand, {at.x - 30 * layoutScaleX, at.y + 160 * layoutScale},
-                                          kHintPointsDown, kHintBobs);
-                            },
-                            [this] { TouchStatus(true); }));
+    bigBottle->run(sequence(
+        delay(0.1f), show(), scaleTo(0.1f, 1.1f * layoutScale), scaleTo(0.1f, layoutScale),
+        [this] { DelayParticle(kSuccessEffect, bigBottle, bigBottle->contentSize().centre()); }, delay(0.2f),
+        [this, at] {
+            ArrowMove(pointerHand, {at.x - 30 * layoutScaleX, at.y + 160 * layoutScale}, kHintPointsDown, kHintBobs);
+        },
+        [this] { TouchStatus(true); }));
     candyPanel->run(sequence(delay(0.2f), moveTo(0.7f, atXY(800, 690))));
     stepState = kWaitBottleTap;
 }
@@ -540,8 +546,8 @@ void HotChocolate_1::IceAction(int n) {
         const float wait = 0.25f * static_cast<float>(7 - i);
         const auto k = static_cast<std::size_t>(i);
         if (i % 2 == 0) sceneBackground->run(sequence(delay(wait), [this] { DelaySound(kWhooshSound); }));
-        bigBottleCandies[k]->run(sequence(delay(wait), place({8, 178}),
-                                          together(moveTo(0.5f, {-88, 236}), rotateBy(0.5f, 360)), hide()));
+        bigBottleCandies[k]->run(
+            sequence(delay(wait), place({8, 178}), together(moveTo(0.5f, {-88, 236}), rotateBy(0.5f, 360)), hide()));
         panCandies[k]->run(sequence(delay(wait), show(), jumpTo(1, kPanCandies[k], 3, 2)));
     }
 }
@@ -583,8 +589,7 @@ void HotChocolate_1::cool() {
     temperatureLabel->setText(std::to_string(minusKnob->tag()));
     if (minusKnob->tag() == kCold) {
         pointerHand->setVisible(false);
-        ArrowMove(pointerHand, {552 * layoutScaleX - 50 * layoutScale, 400 * layoutScale}, kHintPointsDown,
-                  kHintBobs);
+        ArrowMove(pointerHand, {552 * layoutScaleX - 50 * layoutScale, 400 * layoutScale}, kHintPointsDown, kHintBobs);
         stepState = kWaitSwitchOff;
     }
 }
@@ -650,18 +655,18 @@ void HotChocolate_1::releaseSpoon() {
         stepState = kWaitCool;
     } else if (spoon->tag() != kSpoonInPan) {
         const Vec2 home = homePosition;
-        spoon->run(sequence(moveTo(0.7f, home),
-                            [this, home] {
-                                ArrowMove(pointerHand, {home.x - 15 * layoutScale, home.y + 100 * layoutScale},
-                                          kHintPointsDown, kHintBobs);
-                            },
-                            [this] { TouchStatus(true); }));
+        spoon->run(sequence(
+            moveTo(0.7f, home),
+            [this, home] {
+                ArrowMove(pointerHand, {home.x - 15 * layoutScale, home.y + 100 * layoutScale}, kHintPointsDown,
+                          kHintBobs);
+            },
+            [this] { TouchStatus(true); }));
     } else {
         spoon->run(sequence(
             [this] {
                 const Vec2 at = spoon->position();
-                ArrowMove(pointerHand, {at.x - 15 * layoutScale, at.y + 100 * layoutScale}, kHintPointsDown,
-                          kHintBobs);
+                ArrowMove(pointerHand, {at.x - 15 * layoutScale, at.y + 100 * layoutScale}, kHintPointsDown, kHintBobs);
             },
             [this] { TouchStatus(true); }));
     }
@@ -669,11 +674,10 @@ void HotChocolate_1::releaseSpoon() {
 
 void HotChocolate_1::spoonAway() {
     const Vec2 at = spoon->position();
-    spoon->run(sequence(moveTo(1, {at.x, at.y + 300 * layoutScale}),
-                        moveTo(1, {1000 * layoutScaleY, at.y + 200 * layoutScaleY}),
-                        [this] { DelayParticle(kSuccessEffect, pan, pan->contentSize().centre()); },
-                        [this] { ArrowMove(pointerHand, atXS(255, 375), kHintPointsDown, kHintBobs); },
-                        [this] { TouchStatus(true); }));
+    spoon->run(sequence(
+        moveTo(1, {at.x, at.y + 300 * layoutScale}), moveTo(1, {1000 * layoutScaleY, at.y + 200 * layoutScaleY}),
+        [this] { DelayParticle(kSuccessEffect, pan, pan->contentSize().centre()); },
+        [this] { ArrowMove(pointerHand, atXS(255, 375), kHintPointsDown, kHintBobs); }, [this] { TouchStatus(true); }));
 }
 
 // --- The finish ---
@@ -682,8 +686,9 @@ void HotChocolate_1::finish() {
     for (Sprite* part : {pan, panFront})
         part->run(together(scaleTo(1, 1.3f * layoutScale), jumpTo(1, atXY(384, 475), 100 * layoutScale, 1)));
     TouchStatus(false);
-    run(sequence(delay(1), [this] { DelayParticle(kSuccessEffect, pan, pan->contentSize().centre()); }, delay(0.1f),
-                 [this] { onFeedBackSound(); }, delay(0.1f), [this] { DelayTask(1); }));
+    run(sequence(
+        delay(1), [this] { DelayParticle(kSuccessEffect, pan, pan->contentSize().centre()); }, delay(0.1f),
+        [this] { onFeedBackSound(); }, delay(0.1f), [this] { DelayTask(1); }));
 }
 
 // --- Effects and checks ---
@@ -765,7 +770,9 @@ Rect HotChocolate_1::worldBox(Prop prop) const {
     return {};
 }
 
-Rect HotChocolate_1::bottleBox(int colour) const { return boxOnScreen(candyBottles.at(static_cast<std::size_t>(colour - 1))); }
+Rect HotChocolate_1::bottleBox(int colour) const {
+    return boxOnScreen(candyBottles.at(static_cast<std::size_t>(colour - 1)));
+}
 
 bool HotChocolate_1::badgeShown(int item) const {
     const auto it = videoBadges.find(item);
