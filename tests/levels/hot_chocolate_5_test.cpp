@@ -161,7 +161,7 @@ TEST_P(HotChocolate5PlayTest, TouchesAloneFinishTheDrinkWithTheChosenColourAndFl
     std::array<int, 3> layered{};  // the flavour seen in each spoonful once all three lie in the mug
     testing_support::Player player(*this);
     player.afterMove = [&](engine::Node&) {
-        once("01_mug_landed", step->liquidShown() && step->entry() == 0);
+        once("01_mug_landed", step->liquidShown() && step->entry() == Step::kPouring && !step->panWaiting());
         once("02_pan_ready", step->panWaiting());
         once("03_mid_pour", step->streamShown() && step->liquidPosition().y >= canvas(357, 165).y);
         once("04_bowls_and_spoon", step->spoonWaiting() && step->layersPoured() == 0 && !step->spoonHasCream());
@@ -180,7 +180,7 @@ TEST_P(HotChocolate5PlayTest, TouchesAloneFinishTheDrinkWithTheChosenColourAndFl
             keepScreenshot("09_three_layers");
         }
         once("10_stick_ready", step->stickWaiting());
-        once("11_mid_stir", step->holdsTool() && step->creamLayer(1).opacity() <= 130);
+        once("11_mid_stir", step->holdsTool() && step->entry() == Step::kStirring && step->creamLayer(1).opacity() <= 130);
     };
     ASSERT_TRUE(player.playUntil([&] { return step->nextShown(); }, 90));
     keepScreenshot("12_next_shown");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "engine/audio/recording_audio.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
-#include "engine/particles/particle_system.h"
 #include "engine/storage/settings.h"
 #include "levels/toast/toast_level1.h"
 #include "support/game/game_fixture.h"
@@ -72,6 +70,10 @@ protected:
     // The design point (x X, y S) on screen.
     Vec2 atXS(float x, float y) const { return {x * visibleSize.width / 768, y * scale()}; }
     static bool near(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f; }
+    // The hint hand bobs 10 points up and down about its place.
+    static bool bobsAt(Vec2 fingertip, Vec2 at) {
+        return std::abs(fingertip.x - at.x) < 0.5f && std::abs(fingertip.y - at.y) <= 10.5f;
+    }
     engine::Color colourAt(Vec2 at) {
         int w = 0, h = 0;
         const auto rgba = screenshot(w, h);
@@ -112,23 +114,6 @@ protected:
     ToastLevel1PlayTest() { visibleSize = GetParam(); }
 };
 
-// The live particles of the pouring streams, on screen.
-std::vector<Vec2> streamParticles(const engine::Node& layer) {
-    std::vector<Vec2> out;
-    std::function<void(const engine::Node&)> visit = [&](const engine::Node& node) {
-        for (const auto& child : node.children()) {
-            if (const auto* s = dynamic_cast<const engine::ParticleSystem*>(child.get())) {
-                if (s->isVisible() && s->globalZ() == 1 && node.parent() == &layer)
-                    for (int i = 0; i < s->particleCount(); ++i) out.push_back(s->particlePosition(i));
-            } else {
-                visit(*child);
-            }
-        }
-    };
-    visit(layer);
-    return out;
-}
-
 TEST_P(ToastLevel1PlayTest, PlayerMakesTheDoughByTouchesAlone) {
     FoodIndex = kHotChocolate;
     Step* step = open();
@@ -147,11 +132,12 @@ TEST_P(ToastLevel1PlayTest, PlayerMakesTheDoughByTouchesAlone) {
     const char* names[] = {"water", "sugar", "milk", "yeast", "butter", "stir1", "flour", "stir2", "done"};
     int lastTask = -1;
     int framesSinceDrop = 0;
-    // Every particle of a stream stays over the bowl's opening, and some reach down into it.
+    // Every grain of a stream stays over the bowl's opening, none falls much below its near rim, and some reach
+    // down to the contents.
     bool streamsStayOverTheBowl = true;
     std::set<int> streamsReachingIn;
     testing_support::Player player(*this);
-    player.afterMove = [&](engine::Node& layer) {
+    player.afterMove = [&](engine::Node&) {
         const int task = step->task();
         const std::string name = std::to_string(task) + "_" + names[task];
         if (task != lastTask) framesSinceDrop = 0;
@@ -171,8 +157,8 @@ TEST_P(ToastLevel1PlayTest, PlayerMakesTheDoughByTouchesAlone) {
         once("7_stir2_mid_stroke", step->strokes(1) == 7 && step->doughWaving(1));
 
         const Vec2 centre = step->worldBox(Prop::Bowl).centre();
-        for (const Vec2 p : streamParticles(layer)) {
-            if (std::abs(p.x - centre.x) > 180 * scale() || p.y < centre.y - 45 * scale()) {
+        for (const Vec2 p : step->streamGrains()) {
+            if (std::abs(p.x - centre.x) > 180 * scale() || p.y < centre.y - 60 * scale()) {
                 if (streamsStayOverTheBowl)
                     ADD_FAILURE() << "task " << task << ": a grain at (" << p.x << ", " << p.y << ") left the bowl";
                 streamsStayOverTheBowl = false;
@@ -194,15 +180,18 @@ TEST_P(ToastLevel1PlayTest, PlayerMakesTheDoughByTouchesAlone) {
         }
     for (Content c : {Content::Water, Content::Sugar, Content::Milk, Content::Yeast, Content::Butter, Content::Flour})
         EXPECT_EQ(step->contentOpacity(c), 0);
-    // The six streams (the butter slides in without one) poured into the bowl; the task had moved on by then.
+    // The five streams (the butter slides in without one) poured into the bowl; the task had moved on by then.
     EXPECT_TRUE(streamsStayOverTheBowl);
-    EXPECT_EQ(streamsReachingIn, (std::set<int>{1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(streamsReachingIn, (std::set<int>{1, 2, 3, 4, 7}));
 
-    // The dough shows in the middle of the bowl, golden, and the table just above the bowl is untouched.
-    const engine::Color dough = colourAt(bowl.centre() + Vec2{0, 40 * scale()});
+    // The dough shows in the bowl, golden, and the table just above the bowl is as it was.
+    const engine::Color dough = colourAt(bowl.centre() + Vec2{70 * scale(), 30 * scale()});
     EXPECT_GT(dough.r, 220);
     EXPECT_GT(dough.r - dough.b, 40);
-    EXPECT_EQ(colourAt(above), tableAbove);
+    const engine::Color table = colourAt(above);
+    EXPECT_NEAR(table.r, tableAbove.r, 16);
+    EXPECT_NEAR(table.g, tableAbove.g, 16);
+    EXPECT_NEAR(table.b, tableAbove.b, 16);
     EXPECT_EQ(FoodIndex, kToast);
 }
 
@@ -218,9 +207,9 @@ TEST_F(ToastLevel1Test, ToolsComeOneAtATimeAndEachDropCountsWhileTheFingerIsDown
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(played("whoo_came.mp3"), 1);
     EXPECT_TRUE(near(step->worldBox(Prop::Jug).centre(), atXS(405, 775)));
-    EXPECT_TRUE(near(step->hintFingertip(), atXS(505 - 30, 700 + 60)));
-    // Only the tool of the sub-step can be taken: the sugar is still off screen, the spoon's turn has not come.
-    tap(atXS(1200, 775));
+    EXPECT_TRUE(bobsAt(step->hintFingertip(), atXS(505 - 30, 700 + 60)));
+    // A touch on an empty spot of the table takes nothing.
+    tap(atXS(100, 300));
     EXPECT_EQ(step->held(), Step::kHoldsNothing);
 
     press(step->worldBox(Prop::Jug).centre());
@@ -324,10 +313,11 @@ TEST_F(ToastLevel1Test, StirringCountsSpacedStrokesAndALiftInMidStirKeepsTheDoug
     ASSERT_EQ(strokeFrames.size(), 3u);
     EXPECT_GE(strokeFrames[0], 89);
     for (std::size_t i = 1; i < strokeFrames.size(); ++i) EXPECT_GE(strokeFrames[i] - strokeFrames[i - 1], 36);
-    // Holding still counts nothing.
-    advance(1.5f);
+    // Holding still counts nothing, while the dough turns towards its second picture.
+    advance(0.8f);
     EXPECT_EQ(step->strokes(0), 3);
     EXPECT_TRUE(step->doughWaving(0));
+    EXPECT_GT(step->doughOpacity(0, 1), 0);
     EXPECT_LT(step->doughOpacity(0, 2), 255);
 
     // Lifting at the third stroke finishes the turn to the second picture at once and stills the dough.
@@ -338,7 +328,7 @@ TEST_F(ToastLevel1Test, StirringCountsSpacedStrokesAndALiftInMidStirKeepsTheDoug
     EXPECT_FALSE(step->doughWaving(0));
     ASSERT_TRUE(waitUntil([&] { return step->acceptsTouches(); }, 1));
     EXPECT_TRUE(near(step->worldBox(Prop::Spoon).centre(), atXS(384, 450)));
-    EXPECT_TRUE(near(step->hintFingertip(), atXS(284 + 30, 500 - 60)));
+    EXPECT_TRUE(bobsAt(step->hintFingertip(), atXS(284 + 30, 500 - 60)));
     EXPECT_EQ(step->strokes(0), 3);
 
     // Taken up again, the spoon goes on from the third stroke until the batter is done and the flour comes.

@@ -8,6 +8,7 @@
 #include "app/sound.h"
 #include "engine/actions/action.h"
 #include "engine/core/scene.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/log.h"
 #include "engine/render/sprite.h"
 #include "engine/render/wave_grid.h"
@@ -643,6 +644,15 @@ int Toast_Level1::doughOpacity(int stirring, int picture) const {
 }
 
 bool Toast_Level1::doughWaving(int stirring) const { return doughGrids.at(static_cast<std::size_t>(stirring))->isWaving(); }
+
+std::vector<Vec2> Toast_Level1::streamGrains() const {
+    std::vector<Vec2> grains;
+    for (const Sprite* tool : {waterJug, sugarTool, milkTool, yeastTool, flourTool})
+        for (const auto& child : tool->children())
+            if (const auto* s = dynamic_cast<const ParticleSystem*>(child.get()); s && s->isVisible())
+                for (int i = 0; i < s->particleCount(); ++i) grains.push_back(s->particlePosition(i));
+    return grains;
+}
 
 bool Toast_Level1::nextReady() const {
     return nextButton->isVisible() && nextButton->isEnabled() && menuBar->isEnabled();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "levels/common/level_scene.h"
 
@@ -85,6 +86,8 @@ public:
     int doughOpacity(int stirring, int picture) const;
     // True while the dough pictures of a stirring ripple.
     bool doughWaving(int stirring) const;
+    // Where the grains and drops of the pouring streams are now, on screen.
+    std::vector<engine::Vec2> streamGrains() const;
     // True while the Next button is shown and can be pressed.
     bool nextReady() const;
     engine::Vec2 nextButtonCentre() const;
