@@ -33,11 +33,11 @@ using Step = HotChocolate_5;
 
 // The full colour of each flavour, 1 to 6.
 constexpr std::array<engine::Color, 6> kFlavourColours{{{0xff, 0x7f, 0xb0, 255},
-                                                          {0x8f, 0x52, 0x30, 255},
-                                                          {0xff, 0xcf, 0x3f, 255},
-                                                          {0x5f, 0xd6, 0xa2, 255},
-                                                          {0x62, 0xb2, 0xf7, 255},
-                                                          {0xab, 0x7d, 0xf0, 255}}};
+                                                        {0x8f, 0x52, 0x30, 255},
+                                                        {0xff, 0xcf, 0x3f, 255},
+                                                        {0x5f, 0xd6, 0xa2, 255},
+                                                        {0x62, 0xb2, 0xf7, 255},
+                                                        {0xab, 0x7d, 0xf0, 255}}};
 
 int distance(engine::Color a, engine::Color b) {
     return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
@@ -167,8 +167,8 @@ TEST_P(HotChocolate5PlayTest, TouchesAloneFinishTheDrinkWithTheChosenColourAndFl
         once("04_bowls_and_spoon", step->spoonWaiting() && step->layersPoured() == 0 && !step->spoonHasCream());
         once("05_spoon_held", step->holdsTool() && step->entry() == Step::kSpooning);
         once("06_first_cream_taken", step->spoonWaiting() && step->spoonHasCream() && step->layersPoured() == 0);
-        once("07_first_layer_mid_pour", step->layersPoured() == 1 && step->creamLayer(1).opacity() > 100 &&
-                                            step->creamLayer(1).opacity() < 200);
+        once("07_first_layer_mid_pour",
+             step->layersPoured() == 1 && step->creamLayer(1).opacity() > 100 && step->creamLayer(1).opacity() < 200);
         once("08_second_layer", step->layersPoured() == 2 && step->spoonWaiting());
         if (step->entry() == Step::kStirring && layered[0] == 0) {
             int w = 0, h = 0;
@@ -180,7 +180,8 @@ TEST_P(HotChocolate5PlayTest, TouchesAloneFinishTheDrinkWithTheChosenColourAndFl
             keepScreenshot("09_three_layers");
         }
         once("10_stick_ready", step->stickWaiting());
-        once("11_mid_stir", step->holdsTool() && step->entry() == Step::kStirring && step->creamLayer(1).opacity() <= 130);
+        once("11_mid_stir",
+             step->holdsTool() && step->entry() == Step::kStirring && step->creamLayer(1).opacity() <= 130);
     };
     ASSERT_TRUE(player.playUntil([&] { return step->nextShown(); }, 90));
     keepScreenshot("12_next_shown");
@@ -309,6 +310,26 @@ TEST_F(HotChocolate5Test, SpoonfulsLieInPouringOrderWhileTheStirredTiersFollowTh
     EXPECT_LT(step->creamLayer(2).position().x, step->creamLayer(3).position().x);
 }
 
+// --- Touches that do nothing ---
+
+TEST_F(HotChocolate5Test, ThePanTakesNoTapBeforeItsHintShows) {
+    Step* step = open(6, {1, 2, 3});
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return step->entry() == Step::kPouring; }, 2));
+    // Most of the way in, with its middle on the screen.
+    advance(0.8f);
+    ASSERT_FALSE(step->panWaiting());
+    ASSERT_LT(step->panBox().centre().x, visibleSize.width);
+    tap(step->panBox().centre());
+    // Touches are on from the start, yet the pan coming in ignores them.
+    EXPECT_TRUE(step->takesTouches());
+    ASSERT_TRUE(waitUntil([&] { return step->panWaiting(); }, 2));
+    advance(1);
+    EXPECT_FALSE(step->streamShown());
+    EXPECT_TRUE(step->panWaiting());
+    EXPECT_TRUE(step->hintHand(1).isVisible());
+}
+
 // --- Failed drops ---
 
 TEST_F(HotChocolate5Test, ToolsLetGoWithoutADropGoBackAndThePlayGoesOn) {
@@ -318,10 +339,12 @@ TEST_F(HotChocolate5Test, ToolsLetGoWithoutADropGoBackAndThePlayGoesOn) {
     const Vec2 rest = canvas(632, 557);
     ASSERT_NEAR(step->spoonPosition().x, rest.x, 1);
 
-    // The empty spoon dropped on the table between the bowls.
+    // The empty spoon dropped right on the mug.
+    const Vec2 mug = step->glassZoneBox().centre();
     press(step->spoonBox().centre());
-    drag(step->spoonBox().centre(), canvas(384, 650));
-    release(canvas(384, 650));
+    drag(step->spoonBox().centre(), mug);
+    release(mug);
+    EXPECT_EQ(step->layersPoured(), 0);
     EXPECT_FALSE(step->takesTouches());
     ASSERT_TRUE(waitUntil([&] { return step->spoonWaiting() && step->takesTouches(); }, 2));
     EXPECT_NEAR(step->spoonPosition().x, rest.x, 1);
@@ -349,8 +372,7 @@ TEST_F(HotChocolate5Test, ToolsLetGoWithoutADropGoBackAndThePlayGoesOn) {
     ASSERT_TRUE(playUntil([&] { return step->stickWaiting(); }));
     const Rect area = step->stirArea();
     press(step->stickBox().centre());
-    for (int i = 0; i < 60; ++i)
-        moveFinger(area.centre() + Vec2{(i % 2 ? 30.0f : -30.0f) * scale(), 0});
+    for (int i = 0; i < 60; ++i) moveFinger(area.centre() + Vec2{(i % 2 ? 30.0f : -30.0f) * scale(), 0});
     const int faded = step->creamLayer(1).opacity();
     EXPECT_LT(faded, 255);
     EXPECT_GT(faded, 0);

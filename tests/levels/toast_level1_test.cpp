@@ -143,7 +143,7 @@ TEST_P(ToastLevel1PlayTest, PlayerMakesTheDoughByTouchesAlone) {
         if (task != lastTask) framesSinceDrop = 0;
         lastTask = task;
         ++framesSinceDrop;
-        once(name + "_1_waiting", step->acceptsTouches() && step->toolWaiting());
+        once(name + "_1_waiting", step->acceptsTouches() && step->toolWaiting() && step->held() == Step::kHoldsNothing);
         once(name + "_2_held", step->held() != Step::kHoldsNothing && task != Step::kFirstStirTask &&
                                    task != Step::kSecondStirTask);
         // The task moves on at the drop: halfway through the previous tool's pour.

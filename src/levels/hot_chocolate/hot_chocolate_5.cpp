@@ -304,9 +304,7 @@ Vec2 HotChocolate_5::bowlSpoonPosition(int bowl) const {
 void HotChocolate_5::ToolEntry() {
     ++entryCount;
     switch (entryCount) {
-        case kPouring:
-            pan->run(sequence(jumpTo(1, atXS(525, 642), 150, 1), [this] { HandIndication(); }));
-            break;
+        case kPouring: pan->run(sequence(jumpTo(1, atXS(525, 642), 150, 1), [this] { HandIndication(); })); break;
         case kSpooning:
             creamBowls[0]->run(moveTo(0.7f, atXS(133, 755)));
             creamBowls[1]->run(sequence(delay(0.5f), moveTo(0.7f, atXS(384, 787))));
@@ -443,9 +441,9 @@ void HotChocolate_5::pour() {
     hintHands[kToolHand]->setVisible(false);
     pan->run(sequence(rotateTo(0.5f, -50), delay(5), engine::setRotation(0), delay(0.2f), moveTo(0.5f, atXY(1525, 642)),
                       [this] { ToolEntry(); }));
-    pourStream->run(sequence(delay(0.6f), show(), [this] { DelaySound(kPourSound); }, delay(4.5f),
-                             [this] { DelaySound(kStopSounds); }, hide(),
-                             [this] { DelayParticle(kSuccess, glassFront, glassFront->contentSize().centre()); }));
+    pourStream->run(sequence(
+        delay(0.6f), show(), [this] { DelaySound(kPourSound); }, delay(4.5f), [this] { DelaySound(kStopSounds); },
+        hide(), [this] { DelayParticle(kSuccess, glassFront, glassFront->contentSize().centre()); }));
     panCandy->run(sequence(delay(0.7f), fadeTo(5, 0)));
     // The chocolate rises from under the mug into the hole of the still, so it is only ever seen inside the mug.
     liquid->run(sequence(delay(0.7f), moveTo(5, atXS(357, 322))));
@@ -478,8 +476,9 @@ void HotChocolate_5::scoop(int i) {
 
     const Vec2 rest = bowlSpoonPosition(i);
     spoon->setPosition(rest);
-    spoon->run(sequence(moveBy(0.5f, {-30 * layoutScaleX, -10 * layoutScale}), [this] { DelaySound(kDipSound); },
-                        moveTo(0.5f, rest), delay(0.5f), [this] { HandIndication(); }));
+    spoon->run(sequence(
+        moveBy(0.5f, {-30 * layoutScaleX, -10 * layoutScale}), [this] { DelaySound(kDipSound); }, moveTo(0.5f, rest),
+        delay(0.5f), [this] { HandIndication(); }));
     bowlContents[slot(i)]->run(sequence(delay(0.5f), scaleTo(0.5f, 0.8f)));
     spoonCream->setPicture(numbered("hc_spoon_cream%d.png", flavourOf(i)));
     spoonCream->run(sequence(delay(0.5f), engine::setOpacity(255)));
@@ -504,8 +503,9 @@ void HotChocolate_5::pourCream() {
     const Action afterwards = layerCount < kBowls
                                   ? Action([this] { HandIndication(); })
                                   : sequence(delay(0.5f), moveTo(0.5f, atXS(1332, 557)), [this] { ToolEntry(); });
-    spoon->run(sequence(rotateTo(0.3f, -10), delay(2.1f), engine::setRotation(0), moveTo(0.5f, atXS(632, 700)),
-                        moveTo(0.5f, atXS(632, 557)), [this] { DelayTask(kSpoonBackTask); }, afterwards));
+    spoon->run(sequence(
+        rotateTo(0.3f, -10), delay(2.1f), engine::setRotation(0), moveTo(0.5f, atXS(632, 700)),
+        moveTo(0.5f, atXS(632, 557)), [this] { DelayTask(kSpoonBackTask); }, afterwards));
     spoonCream->run(sequence(delay(0.4f), fadeTo(2, 0)));
     layer->run(sequence(delay(0.4f), fadeTo(2, 255), [this] {
         DelayParticle(kSuccess, glassFront, glassFront->contentSize().centre() + Vec2{0, 50});
@@ -542,12 +542,14 @@ void HotChocolate_5::drinkDone() {
     DelaySound(kStopSounds);
     holdingTool = 0;
     TouchStatus(false);
-    stick->run(sequence([this] { DelayParticle(kSuccess, glassFront, glassFront->contentSize().centre() + Vec2{0, 100}); },
-                        moveTo(0.5f, atXS(379, 717)), moveTo(0.5f, atXS(1179, 717)),
-                        [this] { DelayTask(kSpoonBackTask); },
-                        [this] { DelayParticle(kRibbons, sceneBackground, sceneBackground->contentSize().centre()); },
-                        delay(0.5f), [this] { DelayParticle(kNextSparkle, nextButton, nextButton->contentSize().centre()); },
-                        [this] { TouchStatus(true); }));
+    stick->run(sequence(
+        [this] {
+            DelayParticle(kSuccess, glassFront, glassFront->contentSize().centre() + Vec2{0, 100});
+        },
+        moveTo(0.5f, atXS(379, 717)), moveTo(0.5f, atXS(1179, 717)), [this] { DelayTask(kSpoonBackTask); },
+        [this] { DelayParticle(kRibbons, sceneBackground, sceneBackground->contentSize().centre()); }, delay(0.5f),
+        [this] { DelayParticle(kNextSparkle, nextButton, nextButton->contentSize().centre()); },
+        [this] { TouchStatus(true); }));
 }
 
 }  // namespace gleamplate

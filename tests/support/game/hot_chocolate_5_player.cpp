@@ -8,9 +8,9 @@
 
 namespace testing_support {
 
-using gleamplate::HotChocolate_5;
 using engine::Rect;
 using engine::Vec2;
+using gleamplate::HotChocolate_5;
 
 namespace {
 
@@ -89,8 +89,8 @@ bool HotChocolate5Player::continueStir(GameTest& game, const HotChocolate_5& ste
         const Rect area = step.stirArea();
         const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(moves_) / kMovesPerTurn;
         ++moves_;
-        finger_ = area.centre() + Vec2{std::cos(angle) * area.size.width * 0.3f,
-                                       std::sin(angle) * area.size.height * 0.3f};
+        finger_ =
+            area.centre() + Vec2{std::cos(angle) * area.size.width * 0.3f, std::sin(angle) * area.size.height * 0.3f};
         game.moveFinger(finger_);
         return true;
     }

@@ -80,11 +80,15 @@ bool HotChocolate6Player::decorate(GameTest& game, const HotChocolate_6& step) {
         const Rect frame = step.listFrame();
         const Vec2 thumb = step.thumbnailBox(use.category, use.item).centre();
         if (!holds(frame, thumb, 35)) {
-            // Slide the list so the thumbnail comes towards the middle of the panel.
+            // Slide the list so the thumbnail comes towards the middle of the panel, and hold still before
+            // letting go, so the list stops where the finger left it.
             const float reach = frame.size.height * 0.35f;
             const float shift = std::clamp(frame.centre().y - thumb.y, -reach, reach);
             const Vec2 from = frame.centre() - Vec2{0, shift / 2};
-            game.drag(from, from + Vec2{0, shift}, 12);
+            game.press(from);
+            for (int i = 1; i <= 12; ++i) game.moveFinger(from + Vec2{0, shift * static_cast<float>(i) / 12});
+            for (int i = 0; i < 8; ++i) game.moveFinger(from + Vec2{0, shift});
+            game.release(from + Vec2{0, shift});
             return true;
         }
         game.tap(thumb);

@@ -113,9 +113,11 @@ bool DoughPlayer::continueStir(GameTest& game, const Toast_Level1& step) {
     }
     // While the spoon settles the step hears nothing; the finger simply stays down.
     if (!step.acceptsTouches()) return false;
-    // Small circles where the spoon's tip stays over the dough's stirring zone.
+    // Small circles where the spoon's tip stays over the near part of the stirring zone, so that the spoon
+    // dips into the dough well inside the rim.
     const Rect area = step.stirRectangle();
-    const Vec2 aim = step.worldBox(Prop::StirZone).centre() - step.spoonTipOffset();
+    const Rect zone = step.worldBox(Prop::StirZone);
+    const Vec2 aim = Vec2{zone.centre().x, zone.minY() + 0.25f * zone.size.height} - step.spoonTipOffset();
     const float radius = 0.08f * area.size.height;
     const Vec2 c{std::clamp(aim.x, area.minX() + radius, area.maxX() - radius),
                  std::clamp(aim.y, area.minY() + radius, area.maxY() - radius)};
