@@ -69,7 +69,9 @@ L* running() {
     return nullptr;
 }
 
-int difference(engine::Color a, engine::Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int difference(engine::Color a, engine::Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 // The mean colour of a square of pixels around `p` (pixels from the lower left) of RGBA rows stored top first.
 engine::Color mean(const Pixels& rgba, int w, int h, Vec2 p, int half) {
@@ -273,8 +275,7 @@ TEST_P(HotChocolate6PlayTest, TouchesAloneDecorateDrinkEatAndReachTheFinalPictur
     advance(1.5f);  // the sparkles of the last choices have gone
     EXPECT_LT(coveredShare(*step, step->horn()), 0.005f);
     EXPECT_LT(coveredShare(*step, step->ears()), 0.005f);
-    for (const engine::Sprite* stamp : step->stamps())
-        EXPECT_LT(coveredShare(*step, *stamp), 0.005f);
+    for (const engine::Sprite* stamp : step->stamps()) EXPECT_LT(coveredShare(*step, *stamp), 0.005f);
     if (screen.size == engine::Size{768, 1024}) {
         // On the 3:4 canvas the holes lie exactly at their canvas points.
         const std::array<Vec2, 4> canvasPoints{Vec2{396, 335}, Vec2{361, 633}, Vec2{356, 303}, Vec2{347, 512}};
@@ -302,9 +303,7 @@ TEST_P(HotChocolate6PlayTest, TouchesAloneDecorateDrinkEatAndReachTheFinalPictur
     ASSERT_EQ(saved.height, static_cast<int>(visibleSize.height));
     ASSERT_EQ(still.width, saved.width);
     auto inFile = [&](const Image& image, Vec2 p) { return mean(image.rgba, image.width, image.height, p, 2); };
-    auto onScreen = [&](Vec2 p) {
-        return mean(beforeDone, w, h, p * (static_cast<float>(w) / visibleSize.width), 2);
-    };
+    auto onScreen = [&](Vec2 p) { return mean(beforeDone, w, h, p * (static_cast<float>(w) / visibleSize.width), 2); };
     for (Vec2 p : {hornMiddle, firstStamp}) EXPECT_LT(difference(inFile(saved, p), onScreen(p)), 45);
     for (Vec2 p : {panelMiddle, menuButton}) {
         EXPECT_GT(difference(inFile(saved, p), onScreen(p)), 60);
@@ -469,6 +468,7 @@ TEST_F(HotChocolate6Test, APopUpEndsTheHoldAndLeavesTheDrinkAndItsBitesAlone) {
     const Rect topping = step->toppingBox();
     const Vec2 first{topping.minX() + 0.35f * topping.size.width, topping.minY() + 0.5f * topping.size.height};
     const Vec2 second{topping.minX() + 0.65f * topping.size.width, topping.minY() + 0.5f * topping.size.height};
+    const Vec2 uneatenSpot{topping.minX() + 0.5f * topping.size.width, topping.minY() + 0.72f * topping.size.height};
     int w = 0, h = 0;
     const Pixels uneaten = screenshot(w, h);
     tap(first);
@@ -485,13 +485,14 @@ TEST_F(HotChocolate6Test, APopUpEndsTheHoldAndLeavesTheDrinkAndItsBitesAlone) {
     EXPECT_FALSE(std::filesystem::exists(picturePath("RenderedImage.png")));
     const Pixels afterPopUp = screenshot(w, h);
     EXPECT_LT(patchDifference(bitten, afterPopUp, w, h, first, 12 * scale()), 6);
+    EXPECT_LT(patchDifference(bitten, afterPopUp, w, h, uneatenSpot, 12 * scale()), 6);  // the topping is still there
     tap(second);
     advance(1);
     EXPECT_GT(patchDifference(afterPopUp, screenshot(w, h), w, h, second, 12 * scale()), 25);
     EXPECT_EQ(step->bites(), 2);
 }
 
-TEST_F(HotChocolate6Test, APopUpClosedWhileDecoratingTakesANewStillAndBringsThePanel) {
+TEST_F(HotChocolate6Test, APopUpClosedWhileDecoratingTakesANewStillAndBringsThePanelAndReplayStartsAgain) {
     Step* step = open();
     ASSERT_NE(step, nullptr);
     advance(0.5f);
@@ -503,6 +504,12 @@ TEST_F(HotChocolate6Test, APopUpClosedWhileDecoratingTakesANewStillAndBringsTheP
     EXPECT_TRUE(std::filesystem::exists(picturePath("RenderedImage.png")));
     ASSERT_TRUE(waitUntil([&] { return step->panelSettled(); }, 3));
     EXPECT_TRUE(step->acceptsTouches());
+
+    // Replay starts the step anew.
+    tap(step->replayPoint());
+    const Step* before = step;
+    ASSERT_TRUE(waitUntil([&] { return running<Step>() != nullptr && running<Step>() != before; }, 3));
+    EXPECT_EQ(running<Step>()->stamps().size(), 0u);
 }
 
 }  // namespace

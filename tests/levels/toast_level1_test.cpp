@@ -92,8 +92,8 @@ protected:
     // Lets the player play until the tool of `task` waits for a touch.
     void playTo(Step& step, int task) {
         testing_support::Player player(*this);
-        ASSERT_TRUE(player.playUntil(
-            [&] { return step.task() == task && step.acceptsTouches() && step.toolWaiting(); }, 120));
+        ASSERT_TRUE(
+            player.playUntil([&] { return step.task() == task && step.acceptsTouches() && step.toolWaiting(); }, 120));
     }
     // Puts the waiting spoon into the bowl and waits until it has settled and strokes may count.
     void spoonIn(Step& step) {
@@ -125,7 +125,8 @@ TEST_P(ToastLevel1PlayTest, PlayerMakesTheDoughByTouchesAlone) {
     const engine::Color tableAbove = colourAt(above);
 
     // Screenshots of every sub-step: each tool waiting, held and pouring, and every picture of the dough.
-    std::set<std::string> taken;
+    std::set<std::string> taken{"0_water_1_waiting"};
+    keepScreenshot("0_water_1_waiting");
     auto once = [&](const std::string& name, bool when) {
         if (when && taken.insert(name).second) keepScreenshot(name);
     };
@@ -144,8 +145,8 @@ TEST_P(ToastLevel1PlayTest, PlayerMakesTheDoughByTouchesAlone) {
         lastTask = task;
         ++framesSinceDrop;
         once(name + "_1_waiting", step->acceptsTouches() && step->toolWaiting() && step->held() == Step::kHoldsNothing);
-        once(name + "_2_held", step->held() != Step::kHoldsNothing && task != Step::kFirstStirTask &&
-                                   task != Step::kSecondStirTask);
+        once(name + "_2_held",
+             step->held() != Step::kHoldsNothing && task != Step::kFirstStirTask && task != Step::kSecondStirTask);
         // The task moves on at the drop: halfway through the previous tool's pour.
         if (task > 0 && task <= Step::kButterTask + 1)
             once(std::to_string(task - 1) + "_" + names[task - 1] + "_3_pouring", framesSinceDrop == 100);
@@ -334,7 +335,8 @@ TEST_F(ToastLevel1Test, StirringCountsSpacedStrokesAndALiftInMidStirKeepsTheDoug
     // Taken up again, the spoon goes on from the third stroke until the batter is done and the flour comes.
     press(step->worldBox(Prop::Spoon).centre());
     ASSERT_EQ(step->held(), Step::kHoldsSpoonFirst);
-    for (int i = 0; i < 900 && step->held() == Step::kHoldsSpoonFirst; ++i) moveFinger(stirPoint(*step, i % 2 ? 6 : -6));
+    for (int i = 0; i < 900 && step->held() == Step::kHoldsSpoonFirst; ++i)
+        moveFinger(stirPoint(*step, i % 2 ? 6 : -6));
     EXPECT_EQ(step->strokes(0), Step::kStrokesPerStirring);
     EXPECT_EQ(step->task(), Step::kFlourTask);
     EXPECT_EQ(step->doughOpacity(0, 5), 255);

@@ -114,8 +114,8 @@ void DecoratingStep::addPanel() {
 
     addCategoryButtons();
 
-    auto list = ScrollView::create(ScrollView::Direction::Vertical,
-                                   {kListWidth, decorPanel->contentSize().height - 50});
+    auto list =
+        ScrollView::create(ScrollView::Direction::Vertical, {kListWidth, decorPanel->contentSize().height - 50});
     list->setPosition({5, 25});
     list->setTouchEnabled(true);
     list->setBounce(true);
@@ -316,7 +316,8 @@ void DecoratingStep::clearPanel(int buttons) {
     decorPanel->setTag(kPanelPutAway);
     for (int i = 0; i < buttons && i < categoryCount(); ++i) {
         Button* b = categoryButtons[static_cast<std::size_t>(i)];
-        b->run(sequence(delay(0.5f), [this] { DelaySound(kWhoosh); }, moveTo(0.5f, {-300, b->position().y})));
+        b->run(sequence(
+            delay(0.5f), [this] { DelaySound(kWhoosh); }, moveTo(0.5f, {-300, b->position().y})));
     }
 }
 
@@ -340,9 +341,10 @@ void DecoratingStep::showBanner(const char* picture, const Node& anchor, std::fu
     rays->run(repeatForever(rotateBy(5, 360)));
     banner->addChild(rays, -1);
     banner->setGlobalZ(1);
-    banner->run(sequence(delay(1.5f), moveTo(1.5f, {a.x, a.y - 50 * s}), moveTo(0.75f, {a.x, a.y - 30 * s}),
-                         moveTo(0.75f, {a.x, a.y - 70 * s}), moveTo(0.75f, {a.x, a.y - 50 * s}),
-                         [atEnd = std::move(atEnd)] { atEnd(); }, [this] { TouchStatus(true); }, hide()));
+    banner->run(sequence(
+        delay(1.5f), moveTo(1.5f, {a.x, a.y - 50 * s}), moveTo(0.75f, {a.x, a.y - 30 * s}),
+        moveTo(0.75f, {a.x, a.y - 70 * s}), moveTo(0.75f, {a.x, a.y - 50 * s}), [atEnd = std::move(atEnd)] { atEnd(); },
+        [this] { TouchStatus(true); }, hide()));
     addChild(banner, kIntroBannerZ);
 }
 
@@ -409,7 +411,9 @@ Vec2 DecoratingStep::categoryButtonPoint(int category) const {
     return b->convertToWorldSpace(b->contentSize().centre());
 }
 
-Rect DecoratingStep::listFrame() const { return transformRect(thumbList->nodeToWorld(), {{}, thumbList->contentSize()}); }
+Rect DecoratingStep::listFrame() const {
+    return transformRect(thumbList->nodeToWorld(), {{}, thumbList->contentSize()});
+}
 
 Rect DecoratingStep::thumbnailBox(int category, int item) const {
     const Button* b = thumbnail(category, item);

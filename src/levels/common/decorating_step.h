@@ -36,7 +36,7 @@ struct DecorPlan {
     float stampSeconds = 0.15f;
     // A stamp reveals Done once this many categories have been used; choosing a worn item once all have been.
     int stampDoneAt = 4;
-    float hintAbove = 110;  // S above the hint anchor the hand bobs while a stamp is to be placed
+    float hintAbove = 110;                     // S above the hint anchor the hand bobs while a stamp is to be placed
     std::vector<engine::Vec2> placementBoxes;  // in the box parent's units
     int eatingPhase = 2;
     // Whether a closed pop-up brings the decorating panel back once Done has been pressed.
@@ -53,34 +53,51 @@ struct DecorPlan {
 class DecoratingStep : public LevelScene {
 public:
     // --- What a player may read ---
+    static constexpr int kDecorating = 0;
     // The phase kept in the Next button's tag: 0 decorating, then (by step) drinking, eating and leaving.
     int phase() const;
-    static constexpr int kDecorating = 0;
+    // The phase in which the dish is bitten.
     int eatingPhase() const { return plan.eatingPhase; }
+    // True while the step hears touches.
     bool acceptsTouches() const;
     // True while the panel rests at its decorating place.
     bool panelSettled() const;
+    // The number of categories (their numbers run from 1).
     int categoryCount() const { return static_cast<int>(plan.categories.size()); }
+    // The category whose thumbnails the list shows.
     int shownCategory() const { return currentCategory; }
+    // True once the category has been counted towards Done.
     bool categoryWasUsed(int category) const { return categoryUsed.at(index(category)); }
+    // The item a stamp of the category uses, or the one worn.
     int chosenItem(int category) const { return selectedItem.at(index(category)); }
+    // True for the categories that are stamped on the dish rather than worn.
     bool isStampCategory(int category) const { return plan.categories.at(index(category)).stampScale > 0; }
-    // World points and boxes.
+    // The middle of a category button, in the world.
     engine::Vec2 categoryButtonPoint(int category) const;
+    // The world box of the thumbnail list's frame.
     engine::Rect listFrame() const;
+    // The world box of a thumbnail's touch area; empty before its category has been opened.
     engine::Rect thumbnailBox(int category, int item) const;
+    // True while a thumbnail is shown and takes taps.
     bool thumbnailShown(int category, int item) const;
+    // True while a locked thumbnail's badge shows.
     bool badgeShown(int category, int item) const;
+    // True while the list scrolls, glides or springs back.
     bool listMoving() const;
+    // The number of placement boxes, and the middle of one (from 0), in the world.
     int boxCount() const { return static_cast<int>(placementBoxes.size()); }
     engine::Vec2 boxPoint(int box) const;
     // The stamps on the dish, oldest first.
     std::vector<const engine::Sprite*> stamps() const;
+    // True while Done (or, after the bites, the camera) is shown and takes a tap.
     bool doneOffered() const;
     bool cameraOffered() const;
+    // The middles of the Next (Done, camera) and replay buttons, in the world.
     engine::Vec2 nextPoint() const;
     engine::Vec2 replayPoint() const;
+    // Bites taken so far.
     int bites() const { return eatCount; }
+    // The decorating panel.
     const engine::Node& panel() const;
 
     // The set-up: the kitchen, the dish, the panel, the hands, the menu, the boxes and the stills, in this order.

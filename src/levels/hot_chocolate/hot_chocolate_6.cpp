@@ -47,15 +47,14 @@ DecorPlan drinkPlan() {
     p.stampSeconds = 0.15f;
     p.stampDoneAt = 4;
     p.hintAbove = 110;
-    p.placementBoxes = {{150.59f, 473.25f}, {130.59f, 453.25f}, {97.64f, 430.29f},  {78.68f, 403.33f},
-                        {72.69f, 369.39f},  {54.72f, 340.43f},  {55.71f, 315.48f},  {155.55f, 455.25f},
-                        {164.53f, 417.31f}, {185.50f, 387.36f}, {214.45f, 371.38f}, {237.41f, 347.42f},
-                        {245.40f, 318.47f}, {84.67f, 294.51f},  {119.61f, 286.52f}, {155.55f, 289.52f},
-                        {189.49f, 289.52f}, {223.44f, 295.51f}, {130.59f, 422.30f}, {115.62f, 396.34f},
-                        {104.63f, 375.38f}, {93.65f, 343.43f},  {91.65f, 323.46f},  {146.56f, 393.35f},
-                        {165.53f, 366.39f}, {192.49f, 353.41f}, {211.46f, 328.45f}, {133.59f, 371.38f},
-                        {125.60f, 344.43f}, {126.60f, 317.47f}, {157.55f, 343.43f}, {157.55f, 317.47f},
-                        {189.49f, 325.46f}};
+    p.placementBoxes = {
+        {150.59f, 473.25f}, {130.59f, 453.25f}, {97.64f, 430.29f},  {78.68f, 403.33f},  {72.69f, 369.39f},
+        {54.72f, 340.43f},  {55.71f, 315.48f},  {155.55f, 455.25f}, {164.53f, 417.31f}, {185.50f, 387.36f},
+        {214.45f, 371.38f}, {237.41f, 347.42f}, {245.40f, 318.47f}, {84.67f, 294.51f},  {119.61f, 286.52f},
+        {155.55f, 289.52f}, {189.49f, 289.52f}, {223.44f, 295.51f}, {130.59f, 422.30f}, {115.62f, 396.34f},
+        {104.63f, 375.38f}, {93.65f, 343.43f},  {91.65f, 323.46f},  {146.56f, 393.35f}, {165.53f, 366.39f},
+        {192.49f, 353.41f}, {211.46f, 328.45f}, {133.59f, 371.38f}, {125.60f, 344.43f}, {126.60f, 317.47f},
+        {157.55f, 343.43f}, {157.55f, 317.47f}, {189.49f, 325.46f}};
     p.eatingPhase = HotChocolate_6::kEatingPhase;
     p.panelReturnsAfterDone = false;
     p.biteVoicesWait = true;
@@ -364,7 +363,9 @@ Vec2 HotChocolate_6::drinkPoint() const {
     return glassBack->convertToWorldSpace(creamLayers[0]->boundingBox().centre());
 }
 
-Rect HotChocolate_6::toppingBox() const { return transformRect(glassBack->nodeToWorld(), creamLayers[0]->boundingBox()); }
+Rect HotChocolate_6::toppingBox() const {
+    return transformRect(glassBack->nodeToWorld(), creamLayers[0]->boundingBox());
+}
 
 float HotChocolate_6::hornHeight() const { return unicornHorn->position().y; }
 

@@ -21,6 +21,8 @@ using namespace engine;
 namespace {
 
 // Numbers of the step's sound table.
+constexpr int kPopupOpenSound = 1;
+constexpr int kPopupCloseSound = 2;
 constexpr int kWhooshSound = 3;
 constexpr int kButterSound = 4;
 
@@ -64,6 +66,14 @@ constexpr int kWaves = 50;
 constexpr float kWaveAmplitude = 20;
 // Every third stroke moves the dough on by one picture.
 constexpr int kStrokesPerPicture = 3;
+
+// The spoon's tag before and after it goes into the bowl for stirring 0 or 1.
+int spoonBeforeDrop(int stirring) {
+    return stirring == 0 ? Toast_Level1::kSpoonWaiting : Toast_Level1::kSpoonInForFirst;
+}
+int spoonAfterDrop(int stirring) {
+    return stirring == 0 ? Toast_Level1::kSpoonInForFirst : Toast_Level1::kSpoonInForSecond;
+}
 
 std::shared_ptr<Sprite> spriteAt(const char* name, Vec2 at, float scale = 1) {
     auto s = Sprite::create(name);
@@ -126,7 +136,10 @@ StepDescription Toast_Level1::describe() {
     d.nextPulseSeconds = 0.2f;
     d.following = &ScreenManager::onToast_Level2;
     d.touchOffBeforeLeaving = true;
-    d.sounds = {{1, "popup_open.mp3"}, {2, "pop_up_close.mp3"}, {kWhooshSound, "whoo_came.mp3"}, {kButterSound, "buter.mp3"}};
+    d.sounds = {{kPopupOpenSound, "popup_open.mp3"},
+                {kPopupCloseSound, "pop_up_close.mp3"},
+                {kWhooshSound, "whoo_came.mp3"},
+                {kButterSound, "buter.mp3"}};
     d.effects = {{.type = kFireworkEffect, .plist = "fW_%d.plist"},
                  {.type = kRibbonEffect,
                   .plist = "ribbon_fall.plist",
@@ -251,8 +264,9 @@ void Toast_Level1::addTools() {
 
 void Toast_Level1::bringJug() {
     TouchStatus(false);
-    waterJug->run(sequence(delay(0.5f), moveTo(1, atXS(405, 775)), [this] { DelaySound(kWhooshSound); },
-                           [this] { DelayTask(kHintTask); }, [this] { TouchStatus(true); }));
+    waterJug->run(sequence(
+        delay(0.5f), moveTo(1, atXS(405, 775)), [this] { DelaySound(kWhooshSound); }, [this] { DelayTask(kHintTask); },
+        [this] { TouchStatus(true); }));
 }
 
 void Toast_Level1::DelayTask(int number) {
@@ -309,9 +323,9 @@ void Toast_Level1::touchMoved(const Touch& touch) {
         case kHoldsSpoonFirst:
         case kHoldsSpoonSecond: {
             const int stirring = heldTool == kHoldsSpoonFirst ? 0 : 1;
-            if (spoon->tag() == stirring)
+            if (spoon->tag() == spoonBeforeDrop(stirring))
                 putSpoonIn(stirring);
-            else if (spoon->tag() == stirring + 1)
+            else if (spoon->tag() == spoonAfterDrop(stirring))
                 stroke(stirring);
             break;
         }
@@ -336,8 +350,7 @@ void Toast_Level1::pickUp(HeldTool tool, Sprite* sprite, const char* heldPicture
     pointerHand->setVisible(false);
     if (heldPicture) sprite->setPicture(heldPicture);
     const Vec2 bowl = doughBowl->position();
-    ArrowMove(pointerHand, {bowl.x - 40 * layoutScale, bowl.y + hintAbove * layoutScale}, kHintPointsDown,
-              kHintBobs);
+    ArrowMove(pointerHand, {bowl.x - 40 * layoutScale, bowl.y + hintAbove * layoutScale}, kHintPointsDown, kHintBobs);
 }
 
 // The drop counts the moment the probe under the finger meets the bowl's zone, while the finger is still down.
@@ -362,8 +375,7 @@ void Toast_Level1::pour(HeldTool held) {
     // The tool leaves at the height where the finger let it pour, so its way out runs on a slant.
     const float leaveY = touchPoint.y;
     std::vector<Action> script{moveTo(p.moveSeconds, atXS(p.pourPoint.x, p.pourPoint.y)), rotateTo(0.5f, p.tilt)};
-    if (p.stream != kNoStream)
-        script.emplace_back([this, tool, p] { DelayParticle(p.stream, tool, p.streamAt); });
+    if (p.stream != kNoStream) script.emplace_back([this, tool, p] { DelayParticle(p.stream, tool, p.streamAt); });
     if (jug) script.emplace_back([this] { DelayTask(kJugPouringTask); });
     script.push_back(delay(p.hold));
     script.push_back(rotateTo(0.25f, 0));
@@ -398,8 +410,8 @@ void Toast_Level1::fillBowl(HeldTool held) {
             taskNumber = kButterTask;
             break;
         case kHoldsButter:
-            plateButter->run(
-                sequence(delay(1), moveBy(1.5f, {-100, 0}), [this] { DelaySound(kButterSound); }, fadeOut(0.5f)));
+            plateButter->run(sequence(
+                delay(1), moveBy(1.5f, {-100, 0}), [this] { DelaySound(kButterSound); }, fadeOut(0.5f)));
             bowlButter->run(sequence(delay(2.5f), fadeTo(0.5f, 255)));
             enter(spoon, 4, waiting);
             taskNumber = kFirstStirTask;
@@ -414,7 +426,8 @@ void Toast_Level1::fillBowl(HeldTool held) {
 }
 
 void Toast_Level1::enter(Sprite* tool, float wait, Vec2 at) {
-    tool->run(sequence(delay(wait), moveTo(1, at), [this] { DelayTask(kHintTask); }, [this] { TouchStatus(true); }));
+    tool->run(sequence(
+        delay(wait), moveTo(1, at), [this] { DelayTask(kHintTask); }, [this] { TouchStatus(true); }));
 }
 
 void Toast_Level1::dropFailed() {
@@ -423,8 +436,8 @@ void Toast_Level1::dropFailed() {
     playEffect("tool_back_to_place.mp3");
     if (heldTool == kHoldsJug) pointerHand->setVisible(false);
     TouchStatus(false);
-    tool->run(sequence(moveTo(0.25f, waitingPoint(heldTool)), [this] { DelayTask(kHintTask); },
-                       [this] { TouchStatus(true); }));
+    tool->run(sequence(
+        moveTo(0.25f, waitingPoint(heldTool)), [this] { DelayTask(kHintTask); }, [this] { TouchStatus(true); }));
     if (const char* picture = pourScript(heldTool).waitingPicture) tool->setPicture(picture);
 }
 
@@ -435,7 +448,7 @@ void Toast_Level1::putSpoonIn(int stirring) {
     dragProbe->setPosition(touchPoint + spoonTipOffset());
     if (!dragProbe->boundingBox().intersects(doughBowl->boundingBox())) return;
 
-    spoon->setTag(stirring + 1);
+    spoon->setTag(spoonAfterDrop(stirring));
     spoon->setPicture("hc_spoon2.png");
     TouchStatus(false);
     pointerHand->setVisible(false);
@@ -511,14 +524,14 @@ void Toast_Level1::liftSpoon(int stirring) {
     playEffect("tool_back_to_place.mp3");
     spoon->setPicture("hc_spoon1.png");
     TouchStatus(false);
-    if (spoon->tag() != stirring + 1) {
-        spoon->run(sequence(moveTo(0.25f, atXS(405, 775)), [this] { DelayTask(kHintTask); },
-                            [this] { TouchStatus(true); }));
+    if (spoon->tag() != spoonAfterDrop(stirring)) {
+        spoon->run(sequence(
+            moveTo(0.25f, atXS(405, 775)), [this] { DelayTask(kHintTask); }, [this] { TouchStatus(true); }));
         return;
     }
-    spoon->run(sequence(moveTo(0.25f, atXS(384, 450)),
-                        [this] { ArrowMove(pointerHand, atXS(284, 500), kHintPointsDown, kHintBobs); },
-                        [this] { TouchStatus(true); }));
+    spoon->run(sequence(
+        moveTo(0.25f, atXS(384, 450)), [this] { ArrowMove(pointerHand, atXS(284, 500), kHintPointsDown, kHintBobs); },
+        [this] { TouchStatus(true); }));
     // The dough stops where it is; a cross-fade due at this count completes at once.
     const auto k = static_cast<std::size_t>(stirring);
     doughGrids[k]->stopAllActions();
@@ -580,8 +593,8 @@ bool Toast_Level1::hintShown() const { return pointerHand->isVisible(); }
 Vec2 Toast_Level1::hintFingertip() const { return pointerHand->nodeToWorld().apply({25, 125}); }
 
 bool Toast_Level1::toolWaiting() const {
-    static constexpr int kToolOfTask[] = {kHoldsJug,         kHoldsSugar, kHoldsMilk,       kHoldsYeast, kHoldsButter,
-                                          kHoldsSpoonFirst, kHoldsFlour, kHoldsSpoonSecond};
+    static constexpr int kToolOfTask[] = {kHoldsJug,    kHoldsSugar,      kHoldsMilk,  kHoldsYeast,
+                                          kHoldsButter, kHoldsSpoonFirst, kHoldsFlour, kHoldsSpoonSecond};
     if (taskNumber < kWaterTask || taskNumber > kSecondStirTask) return false;
     const int held = kToolOfTask[taskNumber];
     const Sprite* tool = toolOf(held);
@@ -643,7 +656,9 @@ int Toast_Level1::doughOpacity(int stirring, int picture) const {
     return doughFrames.at(static_cast<std::size_t>(stirring)).at(static_cast<std::size_t>(picture - 1))->opacity();
 }
 
-bool Toast_Level1::doughWaving(int stirring) const { return doughGrids.at(static_cast<std::size_t>(stirring))->isWaving(); }
+bool Toast_Level1::doughWaving(int stirring) const {
+    return doughGrids.at(static_cast<std::size_t>(stirring))->isWaving();
+}
 
 std::vector<Vec2> Toast_Level1::streamGrains() const {
     std::vector<Vec2> grains;

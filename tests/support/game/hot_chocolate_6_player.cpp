@@ -8,9 +8,9 @@
 
 namespace testing_support {
 
-using gleamplate::HotChocolate_6;
 using engine::Rect;
 using engine::Vec2;
+using gleamplate::HotChocolate_6;
 
 namespace {
 

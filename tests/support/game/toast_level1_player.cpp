@@ -8,9 +8,9 @@
 
 namespace testing_support {
 
-using gleamplate::Toast_Level1;
 using engine::Rect;
 using engine::Vec2;
+using gleamplate::Toast_Level1;
 using Prop = Toast_Level1::Prop;
 
 namespace {
@@ -27,8 +27,8 @@ bool holdsSpoon(const Toast_Level1& step) {
 
 // The spoon waits to go into the bowl: its place still shows the stirring before this one.
 bool spoonOutside(const Toast_Level1& step) {
-    return step.spoonPlace() == (step.task() == Toast_Level1::kFirstStirTask ? Toast_Level1::kSpoonWaiting
-                                                                               : Toast_Level1::kSpoonInForFirst);
+    return step.spoonPlace() ==
+           (step.task() == Toast_Level1::kFirstStirTask ? Toast_Level1::kSpoonWaiting : Toast_Level1::kSpoonInForFirst);
 }
 
 Prop toolOfTask(int task) {
