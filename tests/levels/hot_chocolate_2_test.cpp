@@ -394,13 +394,9 @@ TEST_P(HotChocolate2Test, NextLeadsOnToTheChosenRecipesNextStep) {
             EXPECT_EQ(now, "gleamplate::HotChocolate_3");
             EXPECT_EQ(indexScene, 1);
         } else {
-            // Toast goes on to its own bowls, never to the cups; until that step is in the game, its switch is
-            // still empty and the whipped cream stays.
-            EXPECT_NE(now, "gleamplate::HotChocolate_3");
-            if (now != "gleamplate::HotChocolate_2") {
-                EXPECT_EQ(now, "gleamplate::Toast_Level6");
-                EXPECT_EQ(indexScene, 1);
-            }
+            // Toast goes on to its own six bowls, never to the cups.
+            EXPECT_EQ(now, "gleamplate::Toast_Level6");
+            EXPECT_EQ(indexScene, 1);
         }
     }
 }

@@ -99,10 +99,13 @@ protected:
     void waitForTouches(float limit = 8) {
         ASSERT_TRUE(waitUntil([this] { return step_->acceptsTouches(); }, limit));
     }
-    // One spoonful from the big bowl into the bowl in place, waiting until the next bowl has come.
+    // One spoonful from the big bowl (unless the spoon holds one) into the bowl in place, waiting until the next
+    // bowl has come.
     void serveOneBowl() {
-        carrySpoon({step_->scoopTarget()});
-        waitForTouches();
+        if (!step_->spoonLoaded()) {
+            carrySpoon({step_->scoopTarget()});
+            waitForTouches();
+        }
         carrySpoon({step_->fillTarget(step_->nextReceiver())});
         waitForTouches();
     }
@@ -276,9 +279,12 @@ TEST_P(ToastLevel6Test, AFailedDropSendsTheSpoonBackAndServingGoesOn) {
             waitForTouches();
         }
         ASSERT_EQ(step.spoonLoaded(), c.bowlsBefore >= 0);
-        // Over the big bowl and the cream and on to the spot where a cup of the hot chocolate would stand: none
-        // of it takes the spoon, full or empty.
-        carrySpoon({step.bowlBack().position(), step.scoopTarget(), xs(220, 430)});
+        // To the spot where a cup of the hot chocolate would stand, a full spoon over the big bowl and its cream
+        // on the way: none of it takes the spoon.
+        if (step.spoonLoaded())
+            carrySpoon({step.bowlBack().position(), step.scoopTarget(), xs(220, 430)});
+        else
+            carrySpoon({xs(220, 430)});
         EXPECT_EQ(played("tool_back_to_place.mp3"), ++drops);
         EXPECT_FALSE(step.acceptsTouches());
         EXPECT_FALSE(step.hintShown());
@@ -415,9 +421,9 @@ TEST_P(ToastCreamClipTest, AsTheCreamSinksOverSixScoopsNoneOfItShowsOutsideItsFi
             }
         EXPECT_EQ(leaks, 0);
         // Without the still this much cream would lie outside its first outline, so the count above can fail.
-        EXPECT_GT(exposedToLeaks, static_cast<int>(100 * scoops * s_ * s_));
+        EXPECT_GT(exposedToLeaks, static_cast<int>(500 * scoops * s_ * s_));
         // Inside the outline the live cream really sinks: where it has left, the bowl behind it shows.
-        EXPECT_GT(uncovered, static_cast<int>(100 * scoops * s_ * s_));
+        EXPECT_GT(uncovered, static_cast<int>(500 * scoops * s_ * s_));
         EXPECT_GT(uncoveredChanged, uncovered * 9 / 10);
         if (const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR"); dir && *dir)
             keepScreenshot("clip_" + std::to_string(w) + "_after_" + std::to_string(scoops) + "_scoops.png");

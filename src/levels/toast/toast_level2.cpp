@@ -1,6 +1,7 @@
 #include "levels/toast/toast_level2.h"
 
 #include "app/screen_manager.h"
+#include "app/sound.h"
 #include "engine/actions/action.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
@@ -207,9 +208,9 @@ void Toast_Level2::addTimer() {
 
 void Toast_Level2::bringBowl() {
     TouchStatus(false);
-    doughBowl->run(sequence(moveTo(1.0f, atXS(595, 400)), [this] { DelaySound(kWhooshSound); },
-                            [this] { ArrowMove(pointerHand, atXS(710, 300), kHintPointsUp, kHintBobs); },
-                            [this] { TouchStatus(true); }));
+    doughBowl->run(sequence(
+        moveTo(1.0f, atXS(595, 400)), [this] { DelaySound(kWhooshSound); },
+        [this] { ArrowMove(pointerHand, atXS(710, 300), kHintPointsUp, kHintBobs); }, [this] { TouchStatus(true); }));
 }
 
 void Toast_Level2::DelayTask(int number) {
@@ -290,16 +291,17 @@ void Toast_Level2::pourDough() {
     TouchStatus(false);
 
     // The bowl tips over the tin for 2.5 s and leaves; the whole pour takes 4.5 s.
-    doughBowl->run(sequence(moveTo(0.5f, atXS(450, 420)), rotateTo(0.5f, -65), [this] { DelaySound(kPourSound); },
-                            delay(2.5f), rotateTo(0.5f, 0), moveTo(0.5f, atXS(1500, 400)),
-                            [this] { ArrowMove(pointerHand, atXS(290, 900), kHintPointsDown, kHintBobs); },
-                            [this] { TouchStatus(true); }));
+    doughBowl->run(sequence(
+        moveTo(0.5f, atXS(450, 420)), rotateTo(0.5f, -65), [this] { DelaySound(kPourSound); }, delay(2.5f),
+        rotateTo(0.5f, 0), moveTo(0.5f, atXS(1500, 400)),
+        [this] { ArrowMove(pointerHand, atXS(290, 900), kHintPointsDown, kHintBobs); }, [this] { TouchStatus(true); }));
     // Turned against the bowl's tilt, the stream falls straight down.
     pourStream->setRotation(65);
     pourStream->run(sequence(delay(1.0f), show(), delay(1.5f), hide()));
     const Vec2 at = bowlDough->position();
-    bowlDough->run(sequence(delay(1.0f), together(scaleTo(1.5f, 0.7f), moveTo(1.5f, {at.x - 70, at.y})),
-                            [this] { DelaySound(kBatterSound); }, fadeTo(0.5f, 0)));
+    bowlDough->run(sequence(
+        delay(1.0f), together(scaleTo(1.5f, 0.7f), moveTo(1.5f, {at.x - 70, at.y})),
+        [this] { DelaySound(kBatterSound); }, fadeTo(0.5f, 0)));
     trayDough->run(sequence(delay(1.75f), together(scaleTo(1.0f, 1), fadeTo(2.0f, 255)),
                             [this] { DelayParticle(kSuccessEffect, trayDough, trayDough->contentSize().centre()); }));
     stepState = kOpenDoorState;
@@ -316,8 +318,9 @@ void Toast_Level2::openDoor() {
     stepState = kCarryInState;
     ovenDoor->setPicture("toast_oven3.png");
     ovenZone->setPosition(atXS(320, 720));
-    run(sequence(delay(0.3f), [this] { ArrowMove(pointerHand, atXS(384, 300), kHintPointsDown, kHintBobs); },
-                 [this] { TouchStatus(true); }));
+    run(sequence(
+        delay(0.3f), [this] { ArrowMove(pointerHand, atXS(384, 300), kHintPointsDown, kHintBobs); },
+        [this] { TouchStatus(true); }));
 }
 
 void Toast_Level2::pickUpTray() {
@@ -332,8 +335,7 @@ void Toast_Level2::pickUpTray() {
 void Toast_Level2::carryTrayIn() {
     bakingTray->setPosition(touchPoint);
     dragProbe->setPosition(touchPoint);
-    if (dragProbe->boundingBox().intersects(ovenZone->boundingBox()) && bakingTray->tag() == kTrayOnTable)
-        putTrayIn();
+    if (dragProbe->boundingBox().intersects(ovenZone->boundingBox()) && bakingTray->tag() == kTrayOnTable) putTrayIn();
 }
 
 void Toast_Level2::putTrayIn() {
@@ -360,29 +362,31 @@ void Toast_Level2::closeDoor() {
     TouchStatus(false);
     stepState = kKnobState;
     ovenDoor->setPicture("toast_oven2.png");
-    run(sequence(delay(0.3f), [this] { ArrowMove(pointerHand, atXS(540, 900), kHintPointsDown, kHintBobs); },
-                 [this] { TouchStatus(true); }));
+    run(sequence(
+        delay(0.3f), [this] { ArrowMove(pointerHand, atXS(540, 900), kHintPointsDown, kHintBobs); },
+        [this] { TouchStatus(true); }));
 }
 
 // --- The bake: 11.7 s from the knob to the open door, with no touches meanwhile ---
 
 void Toast_Level2::turnKnob() {
     heldTool = kTurnsKnob;
-    progressFrame->run(sequence(moveTo(1.0f, atXS(70, 400)), [this] { DelayTask(kTimerTask); }, delay(10),
-                                moveTo(0.5f, atXS(-100, 400))));
+    progressFrame->run(sequence(
+        moveTo(1.0f, atXS(70, 400)), [this] { DelayTask(kTimerTask); }, delay(10), moveTo(0.5f, atXS(-100, 400))));
     TouchStatus(false);
     pointerHand->setVisible(false);
     ovenKnob->setPicture("toast_oven4.png");
     ovenIndicator->setPicture("toast_oven6.png");
     trayDough->run(fadeTo(10, 0));
     trayLoaf->run(fadeTo(10, 255));
-    run(sequence(delay(1.0f),
-                 [this] {
-                     const Size s = trayOverlay->contentSize();
-                     DelayParticle(kSteamEffect, trayOverlay, {s.width / 2, s.height / 2 + 50});
-                 },
-                 delay(10), [this] { DelaySound(kStopAllSounds); }, delay(0.2f), [this] { DelaySound(kReadySound); },
-                 delay(0.5f), [this] { DelayTask(kBakeEndTask); }));
+    run(sequence(
+        delay(1.0f),
+        [this] {
+            const Size s = trayOverlay->contentSize();
+            DelayParticle(kSteamEffect, trayOverlay, {s.width / 2, s.height / 2 + 50});
+        },
+        delay(10), [this] { DelaySound(kStopAllSounds); }, delay(0.2f), [this] { DelaySound(kReadySound); },
+        delay(0.5f), [this] { DelayTask(kBakeEndTask); }));
     stepState = kTakeOutState;
 }
 
@@ -445,9 +449,9 @@ void Toast_Level2::dropFailed() {
     pointerHand->setVisible(false);
     item->setPicture(heldTool == kHoldsBowl ? "toast_bowl1.png" : "toast_tray1.png");
     TouchStatus(false);
-    item->run(sequence(moveTo(0.25f, homePosition),
-                       [this, hint, rotation] { ArrowMove(pointerHand, hint, rotation, kHintBobs); },
-                       [this] { TouchStatus(true); }));
+    item->run(sequence(
+        moveTo(0.25f, homePosition), [this, hint, rotation] { ArrowMove(pointerHand, hint, rotation, kHintBobs); },
+        [this] { TouchStatus(true); }));
 }
 
 // --- Helpers ---
@@ -468,6 +472,8 @@ bool Toast_Level2::acceptsTouches() const { return touchListener->isEnabled(); }
 bool Toast_Level2::hintShown() const { return pointerHand->isVisible(); }
 
 Vec2 Toast_Level2::hintPosition() const { return pointerHand->position(); }
+
+float Toast_Level2::hintRotation() const { return pointerHand->rotation(); }
 
 Vec2 Toast_Level2::hintFingertip() const { return pointerHand->nodeToWorld().apply({25, 125}); }
 

@@ -60,6 +60,7 @@ public:
     // Where the pointing hand stands (its bob included) and where its fingertip is, on screen.
     engine::Vec2 hintPosition() const;
     engine::Vec2 hintFingertip() const;
+    float hintRotation() const;
     // The box of a thing on screen.
     engine::Rect worldBox(Prop prop) const;
     // True while the Next button is shown and can be pressed.

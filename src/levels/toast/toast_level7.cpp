@@ -20,6 +20,7 @@ constexpr int kCompletionReveal = 1;
 Toast_Level7::Toast_Level7()
     : FlavouringStep(describe(), {.chosenFlavours = T_Top_Flavour,
                                   .listWidth = 1300,
+                                  .lockedBottles = {},
                                   .eachFlavourOnce = true,
                                   .firstBowlWhooshes = true,
                                   .wobbleSound = "yogurt.mp3",

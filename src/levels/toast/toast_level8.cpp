@@ -107,8 +107,8 @@ void Toast_Level8::addToast() {
     toastBread = bread.get();
     addChild(bread);
     for (std::size_t n = 0; n < creamLayers.size(); ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "toast_bread_cream%zu.png", n + 1);
+        char name[48];
+        std::snprintf(name, sizeof name, "toast_bread_cream%d.png", static_cast<int>(n + 1));
         auto layer = spriteAt(name, toastBread->contentSize().centre());
         layer->setOpacity(0);
         creamLayers[n] = layer.get();
@@ -129,8 +129,8 @@ void Toast_Level8::addBowls() {
         smallBowls[i] = bowl.get();
         addChild(bowl);
 
-        char name[32];
-        std::snprintf(name, sizeof name, "hc3_candy%zu_ani4.png", i + 1);
+        char name[48];
+        std::snprintf(name, sizeof name, "hc3_candy%d_ani4.png", static_cast<int>(i + 1));
         auto cream = spriteAt(name, {110, 103});
         smallBowlCreams[i] = cream.get();
         bowl->addChild(cream);
@@ -139,7 +139,7 @@ void Toast_Level8::addBowls() {
         smallBowlFronts[i] = front.get();
         bowl->addChild(front, kBowlFrontZ);
 
-        std::snprintf(name, sizeof name, "hc_spoon_cream%zu.png", i + 1);
+        std::snprintf(name, sizeof name, "hc_spoon_cream%d.png", static_cast<int>(i + 1));
         auto blob = spriteAt(name, {110, 103}, 0);
         creamBlobs[i] = blob.get();
         toastBread->addChild(blob);
@@ -392,7 +392,7 @@ void Toast_Level8::bringNextBowl() {
     spoonCream->setPosition({50, 45});
     spoonCream->setScale(0.75f);
     spoonCream->setOpacity(0);
-    char name[32];
+    char name[48];
     std::snprintf(name, sizeof name, "hc_spoon_cream%d.png", creamCount + 1);
     spoonCream->setPicture(name);
     spoon->setTag(kSpoonEmpty);
@@ -450,6 +450,10 @@ Rect Toast_Level8::worldBox(Prop prop) const {
     }
     return {};
 }
+
+Vec2 Toast_Level8::spoonAt() const { return convertToWorldSpace(spoon->position()); }
+
+Vec2 Toast_Level8::spreaderAt() const { return convertToWorldSpace(spreader->position()); }
 
 // On the plump part of the pink handle, and on the spreader's handle just above the grip.
 Vec2 Toast_Level8::spoonHandle() const { return spoon->convertToWorldSpace({158, 173}); }

@@ -59,6 +59,9 @@ public:
     bool bowlInPlace() const;
     // The box of a prop on screen.
     engine::Rect worldBox(Prop prop) const;
+    // Where the spoon's and the spreader's grip points are (the points that follow the finger), on screen.
+    engine::Vec2 spoonAt() const;
+    engine::Vec2 spreaderAt() const;
     // Where a child takes hold of the spoon's handle and of the spreader's handle, on screen.
     engine::Vec2 spoonHandle() const;
     engine::Vec2 spreaderHandle() const;

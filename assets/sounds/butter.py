@@ -1,0 +1,41 @@
+"""The butter slides off the plate and lands in the bowl: a short, smooth slide, then a soft "thup", 0.6 s."""
+
+import math
+
+from synth import add_ping, seeded
+
+
+def _soften(buffer, rate, cutoff):
+    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
+    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
+    first = second = 0.0
+    for i, value in enumerate(buffer):
+        first += a * (value - first)
+        second += a * (first - second)
+        buffer[i] = second
+    return buffer
+
+
+def render(rate):
+    rng = seeded(181)
+    buffer = [0.0] * round(0.65 * rate)
+    # The slide: a quiet, smooth rub that grows as the butter tips over the edge.
+    low = band = 0.0
+    f = 2.0 * math.sin(math.pi * 1300.0 / rate)
+    slide = round(0.22 * rate)
+    for k in range(slide):
+        x = k / slide
+        high = rng.uniform(-1.0, 1.0) - low - 0.7 * band
+        band += f * high
+        low += f * band
+        buffer[k] += (0.6 + 0.4 * x) * 0.3 * band
+    # The landing: a soft, fatty "thup", low and short, with a tiny wet edge.
+    add_ping(buffer, rate, 0.2, 140.0, 0.05, 1.0, attack=0.004, glide=30.0)
+    add_ping(buffer, rate, 0.205, 300.0, 0.025, 0.3, attack=0.003, glide=60.0)
+    first = round(0.2 * rate)
+    low = 0.0
+    a = 1.0 - math.exp(-2.0 * math.pi * 900.0 / rate)
+    for k in range(round(0.06 * rate)):
+        low += a * (rng.uniform(-1.0, 1.0) - low)
+        buffer[first + k] += 0.8 * math.exp(-k / (0.012 * rate)) * low
+    return _soften(buffer, rate, 3500.0)

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "app/screen_manager.h"
+#include "engine/audio/recording_audio.h"
+#include "engine/core/director.h"
+#include "engine/core/scene.h"
+#include "engine/storage/settings.h"
+#include "levels/toast/toast_level7.h"
+#include "support/game/game_fixture.h"
+#include "support/game/player.h"
+#include "support/game/toast_level7_player.h"
+
+using namespace gleamplate;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+
+using Step = Toast_Level7;
+
+constexpr int kBowls = 6;
+
+// The full colour of each flavour's melted mix, 1 to 6.
+constexpr std::array<engine::Color, 6> kFlavourColours{{{0xff, 0x7f, 0xb0, 255},
+                                                        {0x8f, 0x52, 0x30, 255},
+                                                        {0xff, 0xcf, 0x3f, 255},
+                                                        {0x5f, 0xd6, 0xa2, 255},
+                                                        {0x62, 0xb2, 0xf7, 255},
+                                                        {0xab, 0x7d, 0xf0, 255}}};
+
+// The flavour whose colour lies nearest to `c`.
+int nearestFlavour(engine::Color c) {
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int f = 1; f <= 6; ++f) {
+        const engine::Color k = kFlavourColours[static_cast<std::size_t>(f - 1)];
+        const int d = (c.r - k.r) * (c.r - k.r) + (c.g - k.g) * (c.g - k.g) + (c.b - k.b) * (c.b - k.b);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = f;
+        }
+    }
+    return best;
+}
+
+engine::RecordingAudio& sound() { return static_cast<engine::RecordingAudio&>(engine::audio()); }
+
+int played(const std::string& file) {
+    int n = 0;
+    for (const auto& e : sound().events())
+        n += e.kind == engine::AudioEvent::Kind::PlayEffect && e.path.ends_with("/" + file);
+    return n;
+}
+
+class ToastLevel7Test : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        testing_support::teachToastLevel7Player();
+        engine::settings().setBool(keys::kIsSound, true);
+    }
+
+    // Enters the step through the scene switcher and waits for its list of flavours.
+    Step* open() {
+        ScreenManager::onToast_Level7();
+        Step* step = running();
+        if (step) waitUntil([step] { return step->takesTouches() && step->listAtRest(); }, 5);
+        return step;
+    }
+    static Step* running() {
+        engine::Scene* scene = engine::Director::instance().runningScene();
+        if (!scene || engine::Director::instance().isInTransition()) return nullptr;
+        for (const auto& child : scene->children())
+            if (auto* s = dynamic_cast<Step*>(child.get())) return s;
+        return nullptr;
+    }
+    float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
+    // The design point (x X, y S) on screen.
+    Vec2 xs(float x, float y) const { return {x * visibleSize.width / 768, y * scale()}; }
+    // A point of bowl `i`'s own picture (220 x 184), in the world.
+    Vec2 inBowl(const Step& step, int i, Vec2 local) const {
+        const Rect box = step.bowlBox(i);
+        return box.origin + local * (box.size.width / 220);
+    }
+    engine::Color colourAt(Vec2 at) {
+        int w = 0, h = 0;
+        const auto rgba = screenshot(w, h);
+        const float s = static_cast<float>(w) / visibleSize.width;
+        return pixel(rgba, w, static_cast<int>(at.x * s), h - 1 - static_cast<int>(at.y * s));
+    }
+    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
+    void keepScreenshot(const std::string& name) {
+        const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
+                                 std::to_string(static_cast<int>(visibleSize.height));
+        saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
+    }
+    void tapBottle(const Step& step, int place) { tap(step.bottleBox(place).centre()); }
+    // Drags the waiting big bottle onto the bowl in one move and waits for the spoon.
+    void pour(Step& step) {
+        press(step.pourBottleBox().centre());
+        moveFinger(step.zoneBox().centre());
+        release(step.zoneBox().centre());
+        ASSERT_TRUE(waitUntil([&] { return step.takesTouches() && step.spoonShown() && !step.spoonMoving(); }, 10));
+    }
+    // Takes up the spoon and stirs over the bowl, a move a frame, until the mix is done. Returns the frames (counted
+    // from the first move) at which its stage went up; the finger stays down.
+    std::vector<int> stirToTheEnd(const Step& step) {
+        press(step.spoonBox().centre());
+        const Vec2 z = step.zoneBox().centre();
+        const Vec2 a{z.x + 20 * scale(), z.y + 5 * scale()};
+        const Vec2 b{a.x + 6, a.y};
+        std::vector<int> stageFrames;
+        const int bowl = step.currentBowl();
+        for (int frame = 0; frame < 600 && step.mixStage(bowl) < Step::kLastStage; ++frame) {
+            const int before = step.mixStage(bowl);
+            moveFinger(frame % 2 ? a : b);
+            if (step.mixStage(bowl) != before) stageFrames.push_back(frame);
+        }
+        lastStir_ = b;
+        return stageFrames;
+    }
+
+    Vec2 lastStir_;
+};
+
+class ToastLevel7PlayTest : public ToastLevel7Test, public testing::WithParamInterface<engine::Size> {
+protected:
+    ToastLevel7PlayTest() { visibleSize = GetParam(); }
+};
+
+TEST_P(ToastLevel7PlayTest, PlayerFlavoursSixBowlsByTouchesAlone) {
+    Step* step = open();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(java->count("showAd"), 1);
+    EXPECT_EQ(java->count("loadChartboost"), 1);
+    EXPECT_EQ(AdManage, false);
+    keepScreenshot("01_list_in");
+
+    // Screenshots of every sub-step of the first bowl, of each later bowl's arrival and of the end; and the colour
+    // of each bowl as its stirring ends.
+    std::set<std::string> taken;
+    int framesSincePour = -1;
+    int framesHeld = 0;
+    std::array<int, kBowls> mixColour{};
+    auto once = [&](const std::string& name, bool when) {
+        if (when && taken.insert(name).second) keepScreenshot(name);
+    };
+    testing_support::Player player(*this);
+    player.afterMove = [&](engine::Node&) {
+        const int bowl = step->currentBowl();
+        const bool first = bowl == 0;
+        once("02_flavour_chosen", first && step->pourBottleWaiting());
+        if (first && step->toolHeld() == Step::kBottleHeld) ++framesHeld;
+        once("03_bottle_dragged", first && framesHeld == 4);
+        if (first && step->flavourChosen() && !step->takesTouches() && !step->spoonShown()) ++framesSincePour;
+        once("04_mid_pour", first && framesSincePour == 150);
+        once("05_spoon_in", first && step->spoonShown() && step->takesTouches() && step->toolHeld() < 0);
+        once("06_mid_stir_turning", first && step->mixOpacity(0) >= 120);
+        once("07_mid_stir_stage2", first && step->mixStage(0) == 2);
+        if (bowl < kBowls && step->mixStage(bowl) == Step::kLastStage && mixColour[static_cast<std::size_t>(bowl)] == 0) {
+            once("08_bowl" + std::to_string(bowl + 1) + "_stirred", true);
+            mixColour[static_cast<std::size_t>(bowl)] = nearestFlavour(colourAt(inBowl(*step, bowl, {110, 150})));
+        }
+        if (bowl > 0 && bowl < kBowls && step->takesTouches() && !step->flavourChosen())
+            once("09_bowl" + std::to_string(bowl + 1) + "_in", true);
+        once("10_last_bowl_leaving", bowl == kBowls && step->bowlBox(kBowls - 1).minX() < visibleSize.width &&
+                                         !step->spoonShown());
+    };
+    ASSERT_TRUE(player.playUntil([&] { return step->nextShown() && step->takesTouches(); }, 240));
+    keepScreenshot("11_next");
+
+    // The player takes the bottles from the left, each once; every bowl got its own flavour.
+    EXPECT_EQ(T_Top_Flavour, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    for (int i = 0; i < kBowls; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(step->isMarked(i));
+        EXPECT_EQ(step->mixStage(i), Step::kLastStage);
+        EXPECT_EQ(mixColour[static_cast<std::size_t>(i)], i + 1);
+        // No line-up: every bowl has gone off to the right.
+        EXPECT_NEAR(step->bowlBox(i).centre().x, xs(1200, 335).x, 1);
+        EXPECT_NEAR(step->bowlBox(i).centre().y, xs(1200, 335).y, 1);
+    }
+    EXPECT_FALSE(step->spoonShown());
+    EXPECT_GT(played("yogurt.mp3"), 0);
+    EXPECT_EQ(played("mixingSpoon.mp3"), 0);
+    EXPECT_EQ(played("whoo_came.mp3"), 1 + 2 * (kBowls - 1));  // the first bowl in, then one out and one in
+    EXPECT_EQ(played("particle.mp3"), kBowls + 2);             // one success per bowl, then ribbons and firework
+    EXPECT_EQ(played("tool_back_to_place.mp3"), kBowls);       // the spoon let go once each bowl is done
+    const Vec2 next = step->nextBox().centre();
+    EXPECT_NEAR(next.x, 700 * visibleSize.width / 768, 1);
+    EXPECT_NEAR(next.y, 950 * visibleSize.height / 1024 - 110 * scale(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ToastLevel7PlayTest,
+                         testing::Values(engine::Size{768, 1024}, engine::Size{1080, 2340}),
+                         [](const testing::TestParamInfo<engine::Size>& size) {
+                             return std::to_string(static_cast<int>(size.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(size.param.height));
+                         });
+
+TEST_F(ToastLevel7Test, TheListHoldsAllSixFlavoursInOrderNoneLockedWhateverTheDrinksColour) {
+    for (int colour = 1; colour <= 6; ++colour) {
+        SCOPED_TRACE(colour);
+        HC_Liquid_Color = colour;
+        engine::Director::instance().runScene(Step::createScene());
+        Step* step = running();
+        ASSERT_NE(step, nullptr);
+        ASSERT_EQ(step->listSize(), kBowls);
+        EXPECT_EQ(step->bowlCount(), kBowls);
+        for (int p = 0; p < kBowls; ++p) {
+            EXPECT_EQ(step->flavourAt(p), p + 1);
+            EXPECT_EQ(step->lockedItemAt(p), 0);
+        }
+        for (int item = 44; item <= 45; ++item) EXPECT_FALSE(step->badgeShown(item));
+    }
+}
+
+TEST_F(ToastLevel7Test, TheFirstBowlComesInWithAWhooshAndAUsedBottleCannotBeChosenAgain) {
+    Step* step = open();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(played("whoo_came.mp3"), 1);
+    tapBottle(*step, 0);
+    ASSERT_TRUE(step->flavourChosen());
+    EXPECT_EQ(T_Top_Flavour[0], 1);  // kept at the tap, before anything is poured
+    EXPECT_TRUE(step->isMarked(0));
+
+    testing_support::Player player(*this);
+    ASSERT_TRUE(player.playUntil(
+        [&] { return step->currentBowl() == 1 && step->takesTouches() && step->listAtRest(); }, 40));
+    sound().clearEvents();
+    tapBottle(*step, 0);
+    EXPECT_EQ(played("button.mp3"), 0);
+    EXPECT_FALSE(step->flavourChosen());
+    EXPECT_EQ(T_Top_Flavour[1], 1);  // as it started
+
+    tapBottle(*step, 2);
+    EXPECT_EQ(played("button.mp3"), 1);
+    EXPECT_TRUE(step->flavourChosen());
+    EXPECT_EQ(T_Top_Flavour[1], 3);
+    EXPECT_TRUE(step->isMarked(0));
+    EXPECT_FALSE(step->isMarked(1));
+    EXPECT_TRUE(step->isMarked(2));
+    // The used bottles stay out of use through the pour, when the step's touches go off and on again.
+    pour(*step);
+    tapBottle(*step, 0);
+    tapBottle(*step, 2);
+    EXPECT_EQ(played("button.mp3"), 1);
+}
+
+TEST_F(ToastLevel7Test, ADroppedBottleOrSpoonGoesBackAndTheBowlCanStillBeFinished) {
+    Step* step = open();
+    ASSERT_NE(step, nullptr);
+    tapBottle(*step, 0);
+    ASSERT_TRUE(step->pourBottleWaiting());
+    const Vec2 bottleHome = step->pourBottleBox().centre();
+    const Vec2 corner{visibleSize.width - 20, visibleSize.height - 20};
+    drag(bottleHome, corner, 8);
+    EXPECT_EQ(played("tool_back_to_place.mp3"), 1);
+    EXPECT_FALSE(step->takesTouches());
+    advance(0.75f);
+    EXPECT_TRUE(step->takesTouches());
+    EXPECT_NEAR(step->pourBottleBox().centre().x, bottleHome.x, 0.5f);
+    EXPECT_NEAR(step->pourBottleBox().centre().y, bottleHome.y, 0.5f);
+    EXPECT_TRUE(step->pourBottleWaiting());
+    EXPECT_EQ(T_Top_Flavour[0], 1);
+
+    pour(*step);
+    const Vec2 spoonHome = step->spoonBox().centre();
+    drag(spoonHome, step->listFrame().centre(), 8);
+    EXPECT_EQ(played("tool_back_to_place.mp3"), 2);
+    ASSERT_TRUE(waitUntil([&] { return step->takesTouches() && !step->spoonMoving(); }, 2));
+    EXPECT_NEAR(step->spoonBox().centre().x, spoonHome.x, 0.5f);
+    EXPECT_NEAR(step->spoonBox().centre().y, spoonHome.y, 0.5f);
+    EXPECT_EQ(step->mixStage(0), 0);
+    EXPECT_EQ(step->creamOpacity(0), 255);
+
+    testing_support::Player player(*this);
+    ASSERT_TRUE(player.playUntil([&] { return step->currentBowl() == 1; }, 40));
+    EXPECT_EQ(T_Top_Flavour[0], 1);
+}
+
+TEST_F(ToastLevel7Test, StirringHumsWithYogurtAndItsStagesComeAtMostEveryTenthOfASecond) {
+    Step* step = open();
+    ASSERT_NE(step, nullptr);
+    tapBottle(*step, 3);
+    pour(*step);
+    const std::vector<int> stages = stirToTheEnd(*step);
+    ASSERT_EQ(stages.size(), 4u);
+    // The moves of one frame each come faster than the stages may, so the gaps show the throttle: six frames of
+    // 1/60 s, not the nine of the hot chocolate.
+    for (std::size_t i = 1; i < stages.size(); ++i) {
+        EXPECT_GE(stages[i] - stages[i - 1], 6);
+        EXPECT_LT(stages[i] - stages[i - 1], 9);
+    }
+    EXPECT_GT(played("yogurt.mp3"), 1);
+    EXPECT_EQ(played("mixingSpoon.mp3"), 0);
+    EXPECT_EQ(played("particle.mp3"), 1);
+    release(lastStir_);
+    EXPECT_EQ(step->currentBowl(), 1);
+}
+
+TEST_F(ToastLevel7Test, AfterTheSixthBowlItLeavesTooAndNextShowsThreeAndAHalfSecondsLater) {
+    Step* step = open();
+    ASSERT_NE(step, nullptr);
+    testing_support::Player player(*this);
+    ASSERT_TRUE(player.playUntil(
+        [&] {
+            return step->currentBowl() == kBowls - 1 && step->spoonShown() && step->takesTouches() &&
+                   !step->spoonMoving() && step->toolHeld() == Step::kNothingHeld;
+        },
+        200));
+    ASSERT_EQ(stirToTheEnd(*step).size(), 4u);
+    release(lastStir_);
+    EXPECT_EQ(step->currentBowl(), kBowls);
+    EXPECT_FALSE(step->takesTouches());
+    advance(3.4f);
+    EXPECT_FALSE(step->nextShown());
+    EXPECT_FALSE(step->takesTouches());
+    advance(0.15f);
+    EXPECT_TRUE(step->nextShown());
+    EXPECT_TRUE(step->takesTouches());
+    for (int i = 0; i < kBowls; ++i) EXPECT_GT(step->bowlBox(i).minX(), visibleSize.width) << i;
+    EXPECT_FALSE(step->spoonShown());
+    EXPECT_EQ(T_Top_Flavour, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+
+    // Next switches the step's touches off before it leaves.
+    sound().clearEvents();
+    tap(step->nextBox().centre());
+    EXPECT_EQ(played("button.mp3"), 1);
+    EXPECT_FALSE(step->takesTouches());
+}
+
+}  // namespace
