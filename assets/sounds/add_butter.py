@@ -10,6 +10,17 @@ from synth import add_ping, seeded
 PERIOD = 2.3
 
 
+def _soften(buffer, rate, cutoff):
+    """Two gentle low-pass poles: the dollops keep their weight but lose the hiss that makes them sharp."""
+    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
+    first = second = 0.0
+    for i, value in enumerate(buffer):
+        first += a * (value - first)
+        second += a * (first - second)
+        buffer[i] = second
+    return buffer
+
+
 def render(rate):
     size = round(PERIOD * rate)
     rng = seeded(41)
@@ -31,6 +42,8 @@ def render(rate):
         for _ in range(2):
             add_ping(strip, rate, start + rng.uniform(0.08, 0.25), rng.uniform(220.0, 380.0), 0.02, 0.25,
                      attack=0.002, glide=110.0)
+    # Softened before folding, so the filter runs through the join like any other moment.
+    _soften(strip, rate, 2500.0)
     out = strip[:size]
     for i in range(size, len(strip)):
         out[i % size] += strip[i]

@@ -1,4 +1,4 @@
-"""The butter slides off the plate and lands in the bowl: a short, smooth slide, then a soft "thup", 0.6 s."""
+"""The butter tips off the plate into the bowl: a brief smooth slip, then a soft "thup", 0.45 s."""
 
 import math
 
@@ -18,21 +18,21 @@ def _soften(buffer, rate, cutoff):
 
 def render(rate):
     rng = seeded(181)
-    buffer = [0.0] * round(0.65 * rate)
-    # The slide: a quiet, smooth rub that grows as the butter tips over the edge.
+    buffer = [0.0] * round(0.5 * rate)
+    # The slip: a quiet, smooth rub as the butter tips over the edge; short, as the game plays it at the tip.
     low = band = 0.0
     f = 2.0 * math.sin(math.pi * 1300.0 / rate)
-    slide = round(0.22 * rate)
+    slide = round(0.1 * rate)
     for k in range(slide):
         x = k / slide
         high = rng.uniform(-1.0, 1.0) - low - 0.7 * band
         band += f * high
         low += f * band
-        buffer[k] += (0.6 + 0.4 * x) * 0.3 * band
+        buffer[k] += (0.7 + 0.3 * x) * 0.35 * band
     # The landing: a soft, fatty "thup", low and short, with a tiny wet edge.
-    add_ping(buffer, rate, 0.2, 140.0, 0.05, 1.0, attack=0.004, glide=30.0)
-    add_ping(buffer, rate, 0.205, 300.0, 0.025, 0.3, attack=0.003, glide=60.0)
-    first = round(0.2 * rate)
+    add_ping(buffer, rate, 0.08, 140.0, 0.05, 1.0, attack=0.004, glide=30.0)
+    add_ping(buffer, rate, 0.085, 300.0, 0.025, 0.3, attack=0.003, glide=60.0)
+    first = round(0.08 * rate)
     low = 0.0
     a = 1.0 - math.exp(-2.0 * math.pi * 900.0 / rate)
     for k in range(round(0.06 * rate)):

@@ -46,4 +46,4 @@ def render(rate):
         buffer[first + k] += 2.0 * envelope * low2
     # The bite itself, a tiny round "tk" at the very start, so the sound answers the tap at once.
     add_ping(buffer, rate, 0.0, 520.0, 0.012, 0.6, attack=0.0008, glide=-40.0)
-    return _soften(buffer, rate, 5500.0)
+    return _soften(buffer, rate, 4200.0)

@@ -30,7 +30,8 @@ def render(rate):
         out[i] += bed[size + i] * math.cos(0.5 * math.pi * i / overlap)
     for i in range(size):
         t = i / rate
-        sway = 1.0 + 0.18 * math.sin(2.0 * math.pi * 2.0 * t / PERIOD) + 0.08 * math.sin(2.0 * math.pi * 9.0 * t / PERIOD)
+        sway = (1.0 + 0.18 * math.sin(2.0 * math.pi * 2.0 * t / PERIOD)
+                + 0.08 * math.sin(2.0 * math.pi * 9.0 * t / PERIOD))
         # The heating element's hum: a soft low tone with two quiet overtones, never a buzz.
         hum = (0.16 * math.sin(2.0 * math.pi * 100.0 * t) + 0.05 * math.sin(2.0 * math.pi * 200.0 * t + 0.7)
                + 0.025 * math.sin(2.0 * math.pi * 300.0 * t + 1.9))

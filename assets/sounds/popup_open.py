@@ -27,7 +27,7 @@ def render(rate):
         high = rng.uniform(-1.0, 1.0) - low - 0.6 * band
         band += f * high
         low += f * band
-        buffer[i] += (0.55 + 0.45 * x) * (1.0 - 0.3 * x) * 0.45 * band
+        buffer[i] += (0.75 + 0.25 * x) * (1.0 - 0.3 * x) * 0.45 * band
     # The pop: a quick upward bloop, like a bubble opening, with a quieter echo of it an octave up.
     add_ping(buffer, rate, 0.11, 520.0, 0.035, 1.0, attack=0.002, glide=110.0)
     add_ping(buffer, rate, 0.115, 1040.0, 0.02, 0.3, attack=0.001, glide=110.0)

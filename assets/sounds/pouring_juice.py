@@ -18,6 +18,21 @@ def _fold(strip, size):
     return out
 
 
+def _soften_loop(buffer, rate, cutoff):
+    """Two gentle low-pass poles run round the loop: primed on its last moments, so the start is
+    filtered as if the end had just played, and the join stays seamless."""
+    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
+    first = second = 0.0
+    for value in buffer[-rate // 20:]:
+        first += a * (value - first)
+        second += a * (first - second)
+    for i, value in enumerate(buffer):
+        first += a * (value - first)
+        second += a * (first - second)
+        buffer[i] = second
+    return buffer
+
+
 def render(rate):
     size = round(PERIOD * rate)
     rng = seeded(31)
@@ -35,7 +50,8 @@ def render(rate):
     bed = []
     for i in range(size + overlap):
         t = i / rate
-        centre = 1100.0 + 250.0 * math.sin(2.0 * math.pi * t / PERIOD * 3.0) + 120.0 * math.sin(2.0 * math.pi * 7.3 * t)
+        centre = (1100.0 + 250.0 * math.sin(2.0 * math.pi * 3.0 * t / PERIOD)
+                  + 120.0 * math.sin(2.0 * math.pi * 18.0 * t / PERIOD))
         f = 2.0 * math.sin(math.pi * centre / rate)
         high = rng.uniform(-1.0, 1.0) - low - 1.1 * band
         band += f * high
@@ -50,4 +66,4 @@ def render(rate):
         t = i / rate
         from_seam = min(t, PERIOD - t)
         out[i] *= 1.0 - 0.45 * math.exp(-(from_seam / 0.1) ** 2)
-    return out
+    return _soften_loop(out, rate, 4500.0)

@@ -15,6 +15,7 @@
 #include "levels/toast/toast_level2.h"
 #include "levels/toast/toast_level4.h"
 #include "levels/toast/toast_level8.h"
+#include "levels/toast/toast_level9.h"
 #include "levels/toast/toast_level6.h"
 #include "levels/toast/toast_level7.h"
 #include "screens/level_select.h"
@@ -66,6 +67,6 @@ void ScreenManager::onToast_Level4() { enterStep<Toast_Level4>(); }
 void ScreenManager::onToast_Level6() { enterStep<Toast_Level6>(); }
 void ScreenManager::onToast_Level7() { enterStep<Toast_Level7>(); }
 void ScreenManager::onToast_Level8() { enterStep<Toast_Level8>(); }
-void ScreenManager::onToast_Level9() {}
+void ScreenManager::onToast_Level9() { enterStep<Toast_Level9>(); }
 
 }  // namespace gleamplate

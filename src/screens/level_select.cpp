@@ -95,6 +95,11 @@ bool LevelSelect::init() {
     return true;
 }
 
+engine::Rect LevelSelect::recipeButtonBox(int recipe) const {
+    const engine::Button* b = recipeButtons[static_cast<std::size_t>(recipe - 1)];
+    return engine::transformRect(b->nodeToWorld(), {{0, 0}, b->contentSize()});
+}
+
 void LevelSelect::addRecipeList() {
     auto list = ScrollView::create(ScrollView::Direction::Horizontal, {800 * layoutScaleX, 1000 * layoutScaleY});
     list->setPosition({0, 0});

@@ -30,6 +30,8 @@ public:
     void TouchStatus(bool on);
     // Whether the scene takes touches, its menu bar and its recipe list now.
     bool acceptsInput() const;
+    // Where the button of recipe 1 (hot chocolate) or 2 (toast) stands on screen, scrolled as it is now.
+    engine::Rect recipeButtonBox(int recipe) const;
 
 private:
     bool init();

@@ -189,6 +189,10 @@ bool Splash::init() {
     return true;
 }
 
+engine::Rect Splash::playButtonBox() const {
+    return engine::transformRect(playSprite->nodeToWorld(), {{0, 0}, playSprite->contentSize()});
+}
+
 void Splash::addMenuItem() {
     auto play = Sprite::create("play_btn.png");
     play->setPosition(at(366, 550));

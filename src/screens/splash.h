@@ -40,6 +40,8 @@ public:
     bool acceptsInput() const;
     // Whether the intro has ended and the play sprite works.
     bool isPlayEnabled() const { return playEnabled; }
+    // Where the play button stands on screen.
+    engine::Rect playButtonBox() const;
 
 private:
     bool init();

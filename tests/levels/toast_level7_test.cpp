@@ -15,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/storage/settings.h"
 #include "levels/toast/toast_level7.h"
+#include "levels/toast/toast_level8.h"
 #include "support/game/game_fixture.h"
 #include "support/game/player.h"
 #include "support/game/toast_level7_player.h"
@@ -76,11 +77,12 @@ protected:
         if (step) waitUntil([step] { return step->takesTouches() && step->listAtRest(); }, 5);
         return step;
     }
-    static Step* running() {
+    template <class Layer = Step>
+    static Layer* running() {
         engine::Scene* scene = engine::Director::instance().runningScene();
         if (!scene || engine::Director::instance().isInTransition()) return nullptr;
         for (const auto& child : scene->children())
-            if (auto* s = dynamic_cast<Step*>(child.get())) return s;
+            if (auto* s = dynamic_cast<Layer*>(child.get())) return s;
         return nullptr;
     }
     float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
@@ -91,11 +93,27 @@ protected:
         const Rect box = step.bowlBox(i);
         return box.origin + local * (box.size.width / 220);
     }
-    engine::Color colourAt(Vec2 at) {
+    // The mean colour on screen between two points of bowl `i`'s picture, so that a glint or a bubble of the
+    // glossy mix does not decide it.
+    engine::Color meanColourIn(const Step& step, int i, Vec2 low, Vec2 high) {
         int w = 0, h = 0;
         const auto rgba = screenshot(w, h);
         const float s = static_cast<float>(w) / visibleSize.width;
-        return pixel(rgba, w, static_cast<int>(at.x * s), h - 1 - static_cast<int>(at.y * s));
+        const Vec2 a = inBowl(step, i, low) * s;
+        const Vec2 b = inBowl(step, i, high) * s;
+        int sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) {
+                const engine::Color c = pixel(rgba, w, x, h - 1 - y);
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+                ++n;
+            }
+        if (n == 0) return {};
+        return {static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+                static_cast<std::uint8_t>(sum[2] / n), 255};
     }
     // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
     void keepScreenshot(const std::string& name) {
@@ -149,10 +167,12 @@ TEST_P(ToastLevel7PlayTest, PlayerFlavoursSixBowlsByTouchesAlone) {
     keepScreenshot("01_list_in");
 
     // Screenshots of every sub-step of the first bowl, of each later bowl's arrival and of the end; and the colour
-    // of each bowl as its stirring ends.
+    // of each done bowl once the spoon has left it, just before the bowl leaves too.
     std::set<std::string> taken;
     int framesSincePour = -1;
     int framesHeld = 0;
+    int doneBowls = 0;
+    int framesSinceDone = 0;
     std::array<int, kBowls> mixColour{};
     auto once = [&](const std::string& name, bool when) {
         if (when && taken.insert(name).second) keepScreenshot(name);
@@ -169,14 +189,19 @@ TEST_P(ToastLevel7PlayTest, PlayerFlavoursSixBowlsByTouchesAlone) {
         once("05_spoon_in", first && step->spoonShown() && step->takesTouches() && step->toolHeld() < 0);
         once("06_mid_stir_turning", first && step->mixOpacity(0) >= 120);
         once("07_mid_stir_stage2", first && step->mixStage(0) == 2);
-        if (bowl < kBowls && step->mixStage(bowl) == Step::kLastStage && mixColour[static_cast<std::size_t>(bowl)] == 0) {
+        if (bowl < kBowls && step->mixStage(bowl) == Step::kLastStage)
             once("08_bowl" + std::to_string(bowl + 1) + "_stirred", true);
-            mixColour[static_cast<std::size_t>(bowl)] = nearestFlavour(colourAt(inBowl(*step, bowl, {110, 150})));
+        framesSinceDone = bowl == doneBowls ? framesSinceDone + 1 : 0;
+        doneBowls = bowl;
+        if (bowl > 0 && framesSinceDone == 54) {
+            once("08_bowl" + std::to_string(bowl) + "_spoon_gone", true);
+            mixColour[static_cast<std::size_t>(bowl - 1)] =
+                nearestFlavour(meanColourIn(*step, bowl - 1, {80, 115}, {140, 140}));
         }
         if (bowl > 0 && bowl < kBowls && step->takesTouches() && !step->flavourChosen())
             once("09_bowl" + std::to_string(bowl + 1) + "_in", true);
-        once("10_last_bowl_leaving", bowl == kBowls && step->bowlBox(kBowls - 1).minX() < visibleSize.width &&
-                                         !step->spoonShown());
+        once("10_last_bowl_leaving",
+             bowl == kBowls && step->bowlBox(kBowls - 1).minX() < visibleSize.width && !step->spoonShown());
     };
     ASSERT_TRUE(player.playUntil([&] { return step->nextShown() && step->takesTouches(); }, 240));
     keepScreenshot("11_next");
@@ -237,8 +262,8 @@ TEST_F(ToastLevel7Test, TheFirstBowlComesInWithAWhooshAndAUsedBottleCannotBeChos
     EXPECT_TRUE(step->isMarked(0));
 
     testing_support::Player player(*this);
-    ASSERT_TRUE(player.playUntil(
-        [&] { return step->currentBowl() == 1 && step->takesTouches() && step->listAtRest(); }, 40));
+    ASSERT_TRUE(
+        player.playUntil([&] { return step->currentBowl() == 1 && step->takesTouches() && step->listAtRest(); }, 40));
     sound().clearEvents();
     tapBottle(*step, 0);
     EXPECT_EQ(played("button.mp3"), 0);
@@ -335,11 +360,13 @@ TEST_F(ToastLevel7Test, AfterTheSixthBowlItLeavesTooAndNextShowsThreeAndAHalfSec
     EXPECT_FALSE(step->spoonShown());
     EXPECT_EQ(T_Top_Flavour, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
 
-    // Next switches the step's touches off before it leaves.
+    // Next switches the step's touches off and leads on to spreading the cream.
     sound().clearEvents();
     tap(step->nextBox().centre());
     EXPECT_EQ(played("button.mp3"), 1);
     EXPECT_FALSE(step->takesTouches());
+    EXPECT_TRUE(waitUntil([] { return running<Toast_Level8>() != nullptr; }, 2));
+    EXPECT_EQ(indexScene, 1);
 }
 
 }  // namespace

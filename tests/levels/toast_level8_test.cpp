@@ -67,7 +67,8 @@ int distance(engine::Color a, engine::Color b) {
 int flavourOf(engine::Color c) {
     int best = 0;
     for (int f = 1; f < 6; ++f)
-        if (distance(c, kFlavours[static_cast<std::size_t>(f)]) < distance(c, kFlavours[static_cast<std::size_t>(best)]))
+        if (distance(c, kFlavours[static_cast<std::size_t>(f)]) <
+            distance(c, kFlavours[static_cast<std::size_t>(best)]))
             best = f;
     return best;
 }
@@ -163,6 +164,7 @@ TEST_P(ToastLevel8PlayTest, PlayerSpreadsSixFlavoursIntoOneSpreadByTouchesAlone)
     };
     std::array<engine::Color, Step::kBowls> blobColours{};
     bool blobsSampled = false;
+    once("bowl1_1_waiting", true);
     testing_support::Player player(*this);
     player.afterMove = [&](engine::Node&) {
         const int b = step->state();
@@ -185,7 +187,8 @@ TEST_P(ToastLevel8PlayTest, PlayerSpreadsSixFlavoursIntoOneSpreadByTouchesAlone)
         once("spread_1_blobs_half", step->spreaderStage() == Step::kBlobsToFirst && step->layerOpacity(1) >= 120);
         once("spread_2_first_half", step->spreaderStage() == Step::kFirstToSecond && step->layerOpacity(2) >= 120);
         once("spread_3_second_half", step->spreaderStage() == Step::kSecondToThird && step->layerOpacity(3) >= 120);
-        once("spread_4_done", step->state() == Step::kFinished && step->worldBox(Prop::Spreader).minX() > visibleSize.width);
+        once("spread_4_done",
+             step->state() == Step::kFinished && step->worldBox(Prop::Spreader).minX() > visibleSize.width);
     };
     ASSERT_TRUE(player.playUntil([&] { return step->nextReady(); }, 150));
     keepScreenshot("next");
@@ -254,8 +257,9 @@ TEST_F(ToastLevel8Test, TheSpoonScoopsOnItsOwnAndTheBlobLandsUnderTheSpoonWhereT
     EXPECT_TRUE(step->acceptsTouches());
     EXPECT_EQ(praises(), praisesBefore + 1);
 
+    // The blob lands 180 left of and 140 below the lifting finger, in the toast's own units.
     const Vec2 spot{120, 150};
-    const Vec2 lift = step->releaseFor(spot);
+    const Vec2 lift = step->onToast(spot + Vec2{180, 140});
     moveFinger(lift);
     release(lift);
     EXPECT_EQ(step->spoonLoad(), Step::kSpoonPlacing);
@@ -306,6 +310,7 @@ TEST_F(ToastLevel8Test, FailedDropsGoBackInAQuarterSecondAndThePlayGoesOn) {
     EXPECT_TRUE(near(step->spoonAt(), rest));
     EXPECT_FALSE(step->spoonMoving());
     EXPECT_TRUE(bobsBelow(step->hintFingertip(), atXS(600, 810) - Vec2{40 * scale(), 0}));
+    keepScreenshot("failed_1_empty_spoon_back");
 
     // A loaded spoon let go beside the toast goes back over the bowl, still loaded, while touches stay on.
     scoop(*step);
@@ -323,6 +328,7 @@ TEST_F(ToastLevel8Test, FailedDropsGoBackInAQuarterSecondAndThePlayGoesOn) {
     EXPECT_FALSE(step->spoonMoving());
     EXPECT_TRUE(near(step->spoonAt(), scoopPoint));
     EXPECT_TRUE(step->hintShown());
+    keepScreenshot("failed_2_loaded_spoon_back");
     // Taken again it carries its spoonful to the toast.
     press(step->spoonHandle());
     const Vec2 lift = step->releaseFor({165, 145});
@@ -347,6 +353,7 @@ TEST_F(ToastLevel8Test, FailedDropsGoBackInAQuarterSecondAndThePlayGoesOn) {
     EXPECT_TRUE(near(step->spreaderAt(), spreaderRest));
     EXPECT_TRUE(bobsBelow(step->hintFingertip(), atXS(580, 500)));
     EXPECT_EQ(step->spreaderStage(), Step::kBlobsToFirst);
+    keepScreenshot("failed_3_spreader_back");
 }
 
 TEST_F(ToastLevel8Test, EachStrokeOverTheToastCountsAndALiftInMidSpreadKeepsTheStage) {
@@ -395,6 +402,7 @@ TEST_F(ToastLevel8Test, EachStrokeOverTheToastCountsAndALiftInMidSpreadKeepsTheS
     EXPECT_EQ(step->spreaderStage(), Step::kFirstToSecond);
     EXPECT_EQ(step->layerOpacity(1), 155);
     EXPECT_EQ(step->layerOpacity(2), 100);
+    keepScreenshot("spread_lifted_mid_stage");
     press(step->spreaderHandle());
     ASSERT_EQ(step->held(), Step::kHoldsSpreader);
     strokes(64);

@@ -559,7 +559,7 @@ void Toast_Level1::stopPictures(int stirring) {
     for (Sprite* frame : doughFrames[static_cast<std::size_t>(stirring)]) frame->stopAllActions();
 }
 
-// --- Helpers ---
+// --- Lookups ---
 
 Sprite* Toast_Level1::toolOf(int held) const {
     switch (held) {

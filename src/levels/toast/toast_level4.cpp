@@ -169,12 +169,12 @@ void Toast_Level4::addTimer() {
 
 void Toast_Level4::bringPlate() {
     TouchStatus(false);
-    breadPlate->run(sequence(moveTo(1.0f, atXS(580, 740)), [this] { DelaySound(kWhooshSound); },
-                             [this] {
-                                 ArrowMove(pointerHand, atXS(580, 900) - Vec2{40 * layoutScale, 0}, kHintPointsDown,
-                                           kHintBobs);
-                             },
-                             [this] { TouchStatus(true); }));
+    breadPlate->run(sequence(
+        moveTo(1.0f, atXS(580, 740)), [this] { DelaySound(kWhooshSound); },
+        [this] {
+            ArrowMove(pointerHand, atXS(580, 900) - Vec2{40 * layoutScale, 0}, kHintPointsDown, kHintBobs);
+        },
+        [this] { TouchStatus(true); }));
 }
 
 // --- Touches ---
@@ -254,14 +254,15 @@ void Toast_Level4::dropSlice() {
     slice->setPosition(touchPoint);
     slice->setVisible(true);
     if (first) {
-        slice->run(sequence(jumpTo(1.0f, atXS(378, 385), 200 * layoutScale, 1), [this] { pointAtPlate(); },
-                            [this] { TouchStatus(true); }));
+        slice->run(sequence(
+            jumpTo(1.0f, atXS(378, 385), 200 * layoutScale, 1), [this] { pointAtPlate(); },
+            [this] { TouchStatus(true); }));
         run(sequence(delay(0.6f), [this] { DelayTask(kBackSlotTask); }));
         return;
     }
-    slice->run(sequence(jumpTo(1.0f, atXS(378, 350), 200 * layoutScale, 1),
-                        [this] { ArrowMove(pointerHand, atXS(390, 215), kHintPointsUp, kHintBobs); },
-                        [this] { TouchStatus(true); }));
+    slice->run(sequence(
+        jumpTo(1.0f, atXS(378, 350), 200 * layoutScale, 1),
+        [this] { ArrowMove(pointerHand, atXS(390, 215), kHintPointsUp, kHintBobs); }, [this] { TouchStatus(true); }));
     run(sequence(delay(0.6f), [this] { DelayTask(kFrontSlotTask); }));
     breadPlate->run(moveTo(1.0f, atXS(1500, 740)));
     stepState = kLeverToSlide;
@@ -273,8 +274,8 @@ void Toast_Level4::dropFailed() {
     pointerHand->setVisible(false);
     TouchStatus(false);
     // The slice keeps its raised order and its tag, so it can be taken again at once.
-    plateSlices[static_cast<std::size_t>(heldSlice)]->run(
-        sequence(moveTo(0.25f, homePosition), [this] { pointAtPlate(); }, [this] { TouchStatus(true); }));
+    plateSlices[static_cast<std::size_t>(heldSlice)]->run(sequence(
+        moveTo(0.25f, homePosition), [this] { pointAtPlate(); }, [this] { TouchStatus(true); }));
 }
 
 void Toast_Level4::pointAtPlate() {
@@ -330,8 +331,8 @@ void Toast_Level4::startToasting() {
     }
     for (Sprite* slice : toastedSlices) slice->run(fadeTo(4.5f, 255));
     run(sequence(delay(7.3f), [this] { DelayTask(kToastingDoneTask); }));
-    progressFrame->run(sequence(moveTo(1.0f, atXY(384, 920)), [this] { DelayTask(kTimerTask); }, delay(7.5f),
-                                moveTo(0.5f, atXY(384, 1500))));
+    progressFrame->run(sequence(
+        moveTo(1.0f, atXY(384, 920)), [this] { DelayTask(kTimerTask); }, delay(7.5f), moveTo(0.5f, atXY(384, 1500))));
 }
 
 void Toast_Level4::runTimer() { progressFill->run(progressTo(7.0f, 100)); }

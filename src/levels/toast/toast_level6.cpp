@@ -41,7 +41,8 @@ void Toast_Level6::ToolEntry() {
         return;
     }
     bringBigBowl(true);
-    receivers[0]->run(sequence(delay(1), [this] { DelaySound(kWhoosh); }, jumpUnderTheBigBowl()));
+    receivers[0]->run(sequence(
+        delay(1), [this] { DelaySound(kWhoosh); }, jumpUnderTheBigBowl()));
     bringSpoon(1, true);
 }
 
@@ -51,8 +52,7 @@ void Toast_Level6::changeBowls() {
     Sprite* done = receivers[static_cast<std::size_t>(bowlIndex - 1)];
     DelayParticle(kSuccessEffect, done, done->contentSize().centre());
     done->run(sequence(
-        delay(0.25f), [this] { onFeedBackSound(); }, [this] { DelaySound(kFlyOff); },
-        moveTo(1, atXS(1200, 235))));
+        delay(0.25f), [this] { onFeedBackSound(); }, [this] { DelaySound(kFlyOff); }, moveTo(1, atXS(1200, 235))));
     receivers[static_cast<std::size_t>(bowlIndex)]->run(sequence(
         delay(1.25f), [this] { DelaySound(kWhoosh); }, jumpUnderTheBigBowl(), showHintAt(460, 870),
         [this] { TouchStatus(true); }));

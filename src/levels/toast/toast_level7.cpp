@@ -44,7 +44,9 @@ StepDescription Toast_Level7::describe() {
         {5, "item_selection_1.mp3"}, {6, "pour1.mp3", true},  {7, "add butter.mp3"}, {8, "pouring_juice.mp3", true},
         {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
     d.effects = {
-        shared_effects::success("success.plist", false), shared_effects::firework(false), shared_effects::ribbons(),
+        shared_effects::success("success.plist", false),
+        shared_effects::firework(false),
+        shared_effects::ribbons(),
         {.type = 8, .plist = "Color_Particle.plist", .sound = "add_powder.mp3", .rotation = 50, .lifetime = 2}};
     return d;
 }
@@ -60,8 +62,8 @@ std::vector<int> Toast_Level7::listFlavours() {
 void Toast_Level7::lastBowlDone() {
     TouchStatus(false);
     sendSpoonAway({});
-    bowls[static_cast<std::size_t>(bowlCount() - 1)]->run(sequence(
-        delay(1), jumpTo(1, atXS(1200, 335), 200 * layoutScale, 1), [this] { DelayTask(kCompletionReveal); }));
+    bowls[static_cast<std::size_t>(bowlCount() - 1)]->run(
+        sequence(delay(1), jumpTo(1, atXS(1200, 335), 200 * layoutScale, 1), [this] { DelayTask(kCompletionReveal); }));
 }
 
 }  // namespace gleamplate

@@ -66,9 +66,10 @@ StepDescription Toast_Level8::describe() {
     d.moreGamesUnderMenu = true;
     d.nextPulseSeconds = 0.2f;
     d.following = &ScreenManager::onToast_Level9;
-    d.sounds = {{1, "knife_cut.mp3"}, {kWhooshSound, "whoo_came.mp3"}, {kDollopSound, "add_batter.mp3"},
-                {4, "oven_ready.mp3"}};
-    d.effects = {shared_effects::success("successParticles.plist", false), shared_effects::firework(false),
+    d.sounds = {
+        {1, "knife_cut.mp3"}, {kWhooshSound, "whoo_came.mp3"}, {kDollopSound, "add_batter.mp3"}, {4, "oven_ready.mp3"}};
+    d.effects = {shared_effects::success("successParticles.plist", false),
+                 shared_effects::firework(false),
                  shared_effects::ribbons(),
                  {.type = kSparkleEffect, .plist = "successSparkle_small.plist", .aboveEverything = true}};
     return d;
@@ -168,10 +169,12 @@ void Toast_Level8::addTools() {
 void Toast_Level8::bringFirstBowl() {
     TouchStatus(false);
     spoon->run(moveTo(1, atXS(700, 855)));
-    smallBowls[0]->run(sequence(moveTo(1, atXS(380, 740)), [this] { DelaySound(kWhooshSound); },
-                                [this] { ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0},
-                                                   kHintPointsDown, kHintBobs); },
-                                [this] { TouchStatus(true); }));
+    smallBowls[0]->run(sequence(
+        moveTo(1, atXS(380, 740)), [this] { DelaySound(kWhooshSound); },
+        [this] {
+            ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0}, kHintPointsDown, kHintBobs);
+        },
+        [this] { TouchStatus(true); }));
 }
 
 // --- Touches ---
@@ -242,8 +245,9 @@ void Toast_Level8::scoop() {
     spoon->setTag(kSpoonLoaded);
     onFeedBackSound();
     const Vec2 scoopPoint = atXS(570, 930);
-    spoon->run(sequence(moveTo(0.5f, scoopPoint), rotateTo(0.25f, -10), rotateTo(0.25f, 10),
-                        [this, scoopPoint] { ArrowMove(pointerHand, scoopPoint, kHintPointsDown, kHintDemonstratesDrag); }));
+    spoon->run(sequence(moveTo(0.5f, scoopPoint), rotateTo(0.25f, -10), rotateTo(0.25f, 10), [this, scoopPoint] {
+        ArrowMove(pointerHand, scoopPoint, kHintPointsDown, kHintDemonstratesDrag);
+    }));
     spoonCream->run(sequence(delay(0.5f), fadeTo(0.5f, kOpaque)));
     smallBowlCreams[b]->run(sequence(delay(0.5f), scaleTo(0.5f, 0.8f), [this] { TouchStatus(true); }));
 }
@@ -266,9 +270,12 @@ void Toast_Level8::placeBlob(Vec2 inToast) {
     const bool last = b == kBowls - 1;
     const int effect = last ? kSparkleEffect : kSuccessEffect;
     const int then = last ? kSpreaderTask : kNextBowlTask;
-    spoonCream->run(sequence(together(moveTo(1, {20, 30}), scaleTo(1, 0)),
-                             [this, effect, blob] { DelayParticle(effect, blob, {71, 46}); }, delay(1.5f),
-                             [this, then] { DelayTask(then); }));
+    spoonCream->run(sequence(
+        together(moveTo(1, {20, 30}), scaleTo(1, 0)),
+        [this, effect, blob] {
+            DelayParticle(effect, blob, {71, 46});
+        },
+        delay(1.5f), [this, then] { DelayTask(then); }));
 }
 
 // Let go away from the toast, the loaded spoon goes back to the bowl still loaded; touches stay on.
@@ -277,9 +284,10 @@ void Toast_Level8::spoonBackToScoop() {
     playEffect("tool_back_to_place.mp3");
     pointerHand->setVisible(false);
     const Vec2 scoopPoint = atXS(570, 930);
-    spoon->run(sequence(moveTo(0.25f, scoopPoint),
-                        [this, scoopPoint] { ArrowMove(pointerHand, scoopPoint, kHintPointsDown, kHintDemonstratesDrag); },
-                        [this] { TouchStatus(true); }));
+    spoon->run(sequence(
+        moveTo(0.25f, scoopPoint),
+        [this, scoopPoint] { ArrowMove(pointerHand, scoopPoint, kHintPointsDown, kHintDemonstratesDrag); },
+        [this] { TouchStatus(true); }));
 }
 
 void Toast_Level8::spoonBackHome() {
@@ -287,10 +295,12 @@ void Toast_Level8::spoonBackHome() {
     playEffect("tool_back_to_place.mp3");
     pointerHand->setVisible(false);
     TouchStatus(false);
-    spoon->run(sequence(moveTo(0.25f, homePosition),
-                        [this] { ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0},
-                                           kHintPointsDown, kHintBobs); },
-                        [this] { TouchStatus(true); }));
+    spoon->run(sequence(
+        moveTo(0.25f, homePosition),
+        [this] {
+            ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0}, kHintPointsDown, kHintBobs);
+        },
+        [this] { TouchStatus(true); }));
 }
 
 // --- The spreader ---
@@ -300,9 +310,9 @@ void Toast_Level8::spreaderBack() {
     playEffect("tool_back_to_place.mp3");
     pointerHand->setVisible(false);
     TouchStatus(false);
-    spreader->run(sequence(moveTo(0.25f, atXS(730, 345)),
-                           [this] { ArrowMove(pointerHand, atXS(580, 500), kHintPointsDown, kHintBobs); },
-                           [this] { TouchStatus(true); }));
+    spreader->run(sequence(
+        moveTo(0.25f, atXS(730, 345)), [this] { ArrowMove(pointerHand, atXS(580, 500), kHintPointsDown, kHintBobs); },
+        [this] { TouchStatus(true); }));
 }
 
 // Every move with the blade over the toast is one stroke of the current stage.
@@ -384,10 +394,12 @@ void Toast_Level8::bringNextBowl() {
     const auto b = static_cast<std::size_t>(creamCount);
     spoon->run(sequence(moveTo(1, atXS(-500, 855)), place(atXS(1500, 855)), delay(0.5f), moveTo(1, atXS(700, 855))));
     smallBowls[b]->run(moveTo(1, atXS(-500, 740)));
-    smallBowls[b + 1]->run(sequence(delay(1.5f), moveTo(1, atXS(380, 740)), [this] { DelaySound(kWhooshSound); },
-                                    [this] { ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0},
-                                                       kHintPointsDown, kHintBobs); },
-                                    [this] { TouchStatus(true); }));
+    smallBowls[b + 1]->run(sequence(
+        delay(1.5f), moveTo(1, atXS(380, 740)), [this] { DelaySound(kWhooshSound); },
+        [this] {
+            ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0}, kHintPointsDown, kHintBobs);
+        },
+        [this] { TouchStatus(true); }));
     ++creamCount;
     spoonCream->setPosition({50, 45});
     spoonCream->setScale(0.75f);
@@ -403,9 +415,9 @@ void Toast_Level8::bringSpreader() {
     spoon->run(moveTo(1, atXS(-500, 855)));
     smallBowls[kBowls - 1]->run(moveTo(1, atXS(-500, 740)));
     creamCount = kSpreading;
-    spreader->run(sequence(delay(1.5f), moveTo(1, atXS(730, 345)),
-                           [this] { ArrowMove(pointerHand, atXS(580, 500), kHintPointsDown, kHintBobs); },
-                           [this] { TouchStatus(true); }));
+    spreader->run(sequence(
+        delay(1.5f), moveTo(1, atXS(730, 345)),
+        [this] { ArrowMove(pointerHand, atXS(580, 500), kHintPointsDown, kHintBobs); }, [this] { TouchStatus(true); }));
 }
 
 // --- What the player may look at ---
@@ -433,7 +445,7 @@ bool Toast_Level8::bowlInPlace() const {
     if (creamCount >= kBowls) return false;
     const Sprite* bowl = smallBowls[static_cast<std::size_t>(creamCount)];
     const Vec2 off = bowl->position() - atXS(380, 740);
-    return bowl->runsNoAction() && off.x * off.x + off.y * off.y < 0.25f;
+    return off.x * off.x + off.y * off.y < 0.25f;
 }
 
 Rect Toast_Level8::worldBox(Prop prop) const {

@@ -55,7 +55,7 @@ public:
     // True while the spoon or the spreader moves on its own.
     bool spoonMoving() const;
     bool spreaderMoving() const;
-    // True while the current bowl stands still at the bowl's place.
+    // True once the current bowl has come to the bowl's place.
     bool bowlInPlace() const;
     // The box of a prop on screen.
     engine::Rect worldBox(Prop prop) const;

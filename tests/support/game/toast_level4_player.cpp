@@ -7,9 +7,9 @@
 
 namespace testing_support {
 
-using gleamplate::Toast_Level4;
 using engine::Rect;
 using engine::Vec2;
+using gleamplate::Toast_Level4;
 using Prop = Toast_Level4::Prop;
 
 namespace {

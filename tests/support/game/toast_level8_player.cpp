@@ -8,9 +8,9 @@
 
 namespace testing_support {
 
-using gleamplate::Toast_Level8;
 using engine::Rect;
 using engine::Vec2;
+using gleamplate::Toast_Level8;
 using Prop = Toast_Level8::Prop;
 
 namespace {
