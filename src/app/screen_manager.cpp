@@ -13,6 +13,7 @@
 #include "levels/hot_chocolate/hot_chocolate_6.h"
 #include "levels/toast/toast_level1.h"
 #include "levels/toast/toast_level2.h"
+#include "levels/toast/toast_level3.h"
 #include "levels/toast/toast_level4.h"
 #include "levels/toast/toast_level8.h"
 #include "levels/toast/toast_level9.h"
@@ -62,7 +63,7 @@ void ScreenManager::onHotChocolate_5() { enterStep<HotChocolate_5>(); }
 void ScreenManager::onHotChocolate_6() { enterStep<HotChocolate_6>(); }
 void ScreenManager::onToast_Level1() { enterStep<Toast_Level1>(); }
 void ScreenManager::onToast_Level2() { enterStep<Toast_Level2>(); }
-void ScreenManager::onToast_Level3() {}
+void ScreenManager::onToast_Level3() { enterStep<Toast_Level3>(); }
 void ScreenManager::onToast_Level4() { enterStep<Toast_Level4>(); }
 void ScreenManager::onToast_Level6() { enterStep<Toast_Level6>(); }
 void ScreenManager::onToast_Level7() { enterStep<Toast_Level7>(); }

@@ -47,6 +47,8 @@ public:
     }
     void touchBegan(const engine::Touch&) override { ++touches; }
 
+    void openVideoOfferFor(int item) { openVideoOffer(item); }
+
     int entries = 0;
     int touches = 0;
     using LevelScene::DelaySound;
@@ -165,6 +167,41 @@ TEST_F(LevelSceneTest, CompletionRevealShowsNextAfterItsRibbonsAndNextLeavesOnce
     EXPECT_EQ(followed, 1);
     EXPECT_EQ(alerts(), 0);
     EXPECT_EQ(sound().effectState(1), engine::EffectState::Stopped);  // the looping pour stopped
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelSceneTest, ExitAlertRatesAsOftenAsAskedAndNotNowLeavesForTheRecipeChoice) {
+    runFrames(2);
+    pressBack();
+    ASSERT_NE(alert(), nullptr);
+    advance(0.5f);
+    // The panel (528 x 460) stands at the centre: its rate button at (359, 135) and not-now at (169, 135).
+    tap({120 + 359, 282 + 135});
+    tap({120 + 359, 282 + 135});
+    EXPECT_EQ(java->count("showMoreApps"), 2);
+    EXPECT_NE(alert(), nullptr);
+    tap({120 + 169, 282 + 135});
+    EXPECT_TRUE(engine::Director::instance().isInTransition());  // the recipe choice moves in
+    advance(0.6f);
+    EXPECT_EQ(AlertIndexEx, 0);
+}
+
+TEST_F(LevelSceneTest, VideoOfferNoClosesWithoutAskingForAVideo) {
+    runFrames(2);
+    step->run(engine::sequence([this] { step->openVideoOfferFor(44); }));
+    runFrames(2);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(requestVideoItemIndex, 44);
+    advance(0.5f);
+    tap({120 + 359, 282 + 135});  // no
+    tap({120 + 169, 282 + 135});  // a second answer within the close delay does nothing
+    advance(0.4f);
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_EQ(java->count("FaceBook_Reward"), 0);
+    EXPECT_TRUE(step->menuBar->isEnabled());
 }
 
 }  // namespace

@@ -170,10 +170,7 @@ void Toast_Level8::bringFirstBowl() {
     TouchStatus(false);
     spoon->run(moveTo(1, atXS(700, 855)));
     smallBowls[0]->run(sequence(
-        moveTo(1, atXS(380, 740)), [this] { DelaySound(kWhooshSound); },
-        [this] {
-            ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0}, kHintPointsDown, kHintBobs);
-        },
+        moveTo(1, atXS(380, 740)), [this] { DelaySound(kWhooshSound); }, [this] { showSpoonHint(); },
         [this] { TouchStatus(true); }));
 }
 
@@ -219,10 +216,9 @@ void Toast_Level8::touchEnded(const Touch& touch) {
 
 void Toast_Level8::grip(HeldTool tool, Sprite* sprite) {
     heldTool = tool;
-    if (tool == kHoldsSpoon) playEffect("tool_pick_up.mp3");
+    playEffect("tool_pick_up.mp3");
     pointerHand->stopAllActions();
     pointerHand->setVisible(false);
-    if (tool == kHoldsSpreader) playEffect("tool_pick_up.mp3");
     homePosition = sprite->position();
 }
 
@@ -244,10 +240,8 @@ void Toast_Level8::scoop() {
     TouchStatus(false);
     spoon->setTag(kSpoonLoaded);
     onFeedBackSound();
-    const Vec2 scoopPoint = atXS(570, 930);
-    spoon->run(sequence(moveTo(0.5f, scoopPoint), rotateTo(0.25f, -10), rotateTo(0.25f, 10), [this, scoopPoint] {
-        ArrowMove(pointerHand, scoopPoint, kHintPointsDown, kHintDemonstratesDrag);
-    }));
+    spoon->run(sequence(moveTo(0.5f, atXS(570, 930)), rotateTo(0.25f, -10), rotateTo(0.25f, 10),
+                        [this] { showDragToToast(); }));
     spoonCream->run(sequence(delay(0.5f), fadeTo(0.5f, kOpaque)));
     smallBowlCreams[b]->run(sequence(delay(0.5f), scaleTo(0.5f, 0.8f), [this] { TouchStatus(true); }));
 }
@@ -283,11 +277,8 @@ void Toast_Level8::spoonBackToScoop() {
     stopAllSounds();
     playEffect("tool_back_to_place.mp3");
     pointerHand->setVisible(false);
-    const Vec2 scoopPoint = atXS(570, 930);
     spoon->run(sequence(
-        moveTo(0.25f, scoopPoint),
-        [this, scoopPoint] { ArrowMove(pointerHand, scoopPoint, kHintPointsDown, kHintDemonstratesDrag); },
-        [this] { TouchStatus(true); }));
+        moveTo(0.25f, atXS(570, 930)), [this] { showDragToToast(); }, [this] { TouchStatus(true); }));
 }
 
 void Toast_Level8::spoonBackHome() {
@@ -296,11 +287,7 @@ void Toast_Level8::spoonBackHome() {
     pointerHand->setVisible(false);
     TouchStatus(false);
     spoon->run(sequence(
-        moveTo(0.25f, homePosition),
-        [this] {
-            ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0}, kHintPointsDown, kHintBobs);
-        },
-        [this] { TouchStatus(true); }));
+        moveTo(0.25f, homePosition), [this] { showSpoonHint(); }, [this] { TouchStatus(true); }));
 }
 
 // --- The spreader ---
@@ -311,8 +298,7 @@ void Toast_Level8::spreaderBack() {
     pointerHand->setVisible(false);
     TouchStatus(false);
     spreader->run(sequence(
-        moveTo(0.25f, atXS(730, 345)), [this] { ArrowMove(pointerHand, atXS(580, 500), kHintPointsDown, kHintBobs); },
-        [this] { TouchStatus(true); }));
+        moveTo(0.25f, atXS(730, 345)), [this] { showSpreaderHint(); }, [this] { TouchStatus(true); }));
 }
 
 // Every move with the blade over the toast is one stroke of the current stage.
@@ -378,6 +364,18 @@ Action Toast_Level8::wobble() const {
     return sequence(delay(0.5f), scaleTo(0.25f, s, 0.98f * s), scaleTo(0.25f, 0.98f * s, s), scaleTo(0.25f, s));
 }
 
+// --- Hints ---
+
+// The hand bobs over the spoon's neck.
+void Toast_Level8::showSpoonHint() {
+    ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0}, kHintPointsDown, kHintBobs);
+}
+
+void Toast_Level8::showSpreaderHint() { ArrowMove(pointerHand, atXS(580, 500), kHintPointsDown, kHintBobs); }
+
+// The hand slides from the loaded spoon down to the toast, again and again.
+void Toast_Level8::showDragToToast() { ArrowMove(pointerHand, atXS(570, 930), kHintPointsDown, kHintDemonstratesDrag); }
+
 // --- What follows a blob ---
 
 void Toast_Level8::DelayTask(int number) {
@@ -395,10 +393,7 @@ void Toast_Level8::bringNextBowl() {
     spoon->run(sequence(moveTo(1, atXS(-500, 855)), place(atXS(1500, 855)), delay(0.5f), moveTo(1, atXS(700, 855))));
     smallBowls[b]->run(moveTo(1, atXS(-500, 740)));
     smallBowls[b + 1]->run(sequence(
-        delay(1.5f), moveTo(1, atXS(380, 740)), [this] { DelaySound(kWhooshSound); },
-        [this] {
-            ArrowMove(pointerHand, atXS(600, 810) - Vec2{40 * layoutScale, 0}, kHintPointsDown, kHintBobs);
-        },
+        delay(1.5f), moveTo(1, atXS(380, 740)), [this] { DelaySound(kWhooshSound); }, [this] { showSpoonHint(); },
         [this] { TouchStatus(true); }));
     ++creamCount;
     spoonCream->setPosition({50, 45});
@@ -416,8 +411,7 @@ void Toast_Level8::bringSpreader() {
     smallBowls[kBowls - 1]->run(moveTo(1, atXS(-500, 740)));
     creamCount = kSpreading;
     spreader->run(sequence(
-        delay(1.5f), moveTo(1, atXS(730, 345)),
-        [this] { ArrowMove(pointerHand, atXS(580, 500), kHintPointsDown, kHintBobs); }, [this] { TouchStatus(true); }));
+        delay(1.5f), moveTo(1, atXS(730, 345)), [this] { showSpreaderHint(); }, [this] { TouchStatus(true); }));
 }
 
 // --- What the player may look at ---

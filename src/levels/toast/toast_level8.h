@@ -118,6 +118,11 @@ private:
     void finishSpreading();
     engine::Action wobble() const;
 
+    // --- Hints ---
+    void showSpoonHint();
+    void showSpreaderHint();
+    void showDragToToast();
+
     // --- What follows ---
     void bringNextBowl();
     void bringSpreader();
