@@ -15,6 +15,7 @@
 #include "engine/storage/settings.h"
 #include "engine/widgets/menu.h"
 #include "popups/popup_gate.h"
+#include "popups/ring_alert.h"
 #include "screens/my_ads.h"
 
 namespace gleamplate {
@@ -28,6 +29,8 @@ constexpr int kBannerZ = 105;
 constexpr int kBannerTag = 500;
 constexpr int kOpenStorePage = 0;
 constexpr float kPosterDelay = 0.8f;
+constexpr int kPosterZ = 102;
+constexpr int kPosterTag = 102;
 }  // namespace
 
 std::shared_ptr<engine::Scene> LastScreen::createScene() {
@@ -205,8 +208,20 @@ void LastScreen::enableShare() {
 
 // --- The cross-promotion's additions ---
 
-// The web poster that an earlier online run saved as slot `slot`; it opens once the poster pop-up exists.
-void LastScreen::showCachedPoster(int /*slot*/) {}
+// The web poster that was closed last, from the copy saved as slot `slot`.
+void LastScreen::showCachedPoster(int slot) {
+    AlertIndex = kCachedPoster;
+    auto poster = RingAlert::create();
+    if (!poster) {
+        // A saved poster that is gone or broken counts as none.
+        AlertIndex = 0;
+        debugLog("no usable saved poster %d", slot);
+        AdmobHelper::loadChartBoost();
+        return;
+    }
+    TouchStatus(false);
+    PopupGate::open(*this, std::move(poster), kPosterZ, kPosterTag);
+}
 // The more-games list, or the developer page until the list has been opened on the title scene.
 void LastScreen::openMoreGamesOnline() {}
 

@@ -17,6 +17,7 @@
 #include "engine/widgets/menu.h"
 #include "engine/widgets/progress_bar.h"
 #include "popups/popup_gate.h"
+#include "popups/ring_alert.h"
 #include "popups/ring_alert_extra.h"
 #include "screens/my_ads.h"
 
@@ -35,6 +36,7 @@ constexpr int kBadgeZ = 14;
 constexpr int kLoadingZ = 15;
 constexpr int kExitAlertZ = 101;
 constexpr int kPosterTag = 102;
+constexpr int kPosterZ = 102;
 constexpr int kSocialLinksZ = 105;
 constexpr int kBannerZ = 105;
 constexpr int kBannerTag = 500;
@@ -443,8 +445,15 @@ void Splash::onSocial() {
 
 // --- The online build's additions ---
 
-// The web poster pop-up arrives with the cross-promotion service.
-void Splash::openWebPoster() {}
+// The web poster pop-up of the current slot; it stays invisible until its poster has arrived.
+void Splash::openWebPoster() {
+    // No poster exists yet on this visit, whatever an earlier one left behind.
+    if (isWebPosterLoaded == kPosterShowing) isWebPosterLoaded = kPosterSeen;
+    isSplash = true;
+    AlertIndex = kTitlePoster;
+    PopupGate::open(*this, RingAlert::create(), kPosterZ, kPosterTag);
+    debugLog("web poster");
+}
 // The hidden more-games list that fetches the list and its icons ahead of need.
 void Splash::prefetchMoreGames() {}
 // The saved list, the developer page or the more-games pop-up, by what has been fetched.

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "screens/last_screen.h"
 #include "support/game/game_fixture.h"
+#include "support/game/hot_chocolate_1_player.h"
 #include "support/game/menu_players.h"
 #include "support/game/player.h"
 
@@ -30,6 +31,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         testing_support::teachWholeGame();
+        testing_support::HotMilkPlayer::wantedColour = 2;  // other tests choose other jars
     }
 };
 
@@ -60,6 +62,7 @@ protected:
         std::filesystem::create_directories(dir);
         testing_support::teachWholeGame();
         testing_support::RecipeChoicePlayer::wantedRecipe = recipe;
+        testing_support::HotMilkPlayer::wantedColour = 2;
         launch();
         testing_support::Player player(*this);
         int shot = 0;
