@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "app/screen_manager.h"
@@ -136,19 +139,22 @@ TEST_P(ToastLevel3PlayTest, PlayerSlicesTheLoafByTouchesAloneAndNextLeadsToTheTo
         if (when && taken.insert(name).second) keepScreenshot(name);
     };
     bool handEverShown = false;
+    int framesOfSparkle = 0;
     testing_support::Player player(*this);
     player.afterMove = [&](engine::Node&) {
         handEverShown = handEverShown || step->hintShown();
+        if (played("particle.mp3") > 0) ++framesOfSparkle;
+        once("sparkle", framesOfSparkle == 20);
         const int cuts = played("knife_cut.mp3");
         const std::string n = std::to_string(cuts);
-        once("cut" + std::to_string(cuts + 1) + "_1_ready", cuts < Step::kSlices && step->acceptsTouches() &&
-                                                               !step->knifeMoving());
+        once("cut" + std::to_string(cuts + 1) + "_1_ready",
+             cuts < Step::kSlices && step->acceptsTouches() && !step->knifeMoving());
         if (cuts == 0) return;
         const int k = cuts - 1;
         once("cut" + n + "_2_halfway", step->knifeGrip().y < (360 + kDepth[k]) / 2 * scale());
         once("cut" + n + "_3_deep", step->knifeGrip().y < kDepth[k] * scale() + 0.5f);
-        once("cut" + n + "_4_apart", step->sliceBox(k).minX() >= step->worldBox(Prop::Overlay).minX() +
-                                                                      slideOf(k) * scaleX() - 0.5f);
+        once("cut" + n + "_4_apart",
+             step->sliceBox(k).minX() >= step->worldBox(Prop::Overlay).minX() + slideOf(k) * scaleX() - 0.5f);
     };
     ASSERT_TRUE(player.playUntil([&] { return step->nextReady(); }, 120));
     keepScreenshot("done");

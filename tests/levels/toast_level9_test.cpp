@@ -145,8 +145,8 @@ protected:
     Image plateAlone(const Step& step) {
         // Drawing sorts the node's children, which a reader of the step may not do otherwise.
         auto& plate = const_cast<engine::Sprite&>(step.plate());
-        auto alone = engine::RenderTexture::create(static_cast<int>(visibleSize.width),
-                                                   static_cast<int>(visibleSize.height));
+        auto alone =
+            engine::RenderTexture::create(static_cast<int>(visibleSize.width), static_cast<int>(visibleSize.height));
         alone->beginWithClear(engine::kTransparent);
         alone->drawNode(plate);
         alone->end();
@@ -360,6 +360,11 @@ TEST_F(ToastLevel9Test, ALockedItemGoesThroughTheVideoOfferAndThenStamps) {
     tap(step->thumbnailBox(Step::kCandy, 1).centre());
     EXPECT_EQ(alerts(*step), 0);
     EXPECT_EQ(step->chosenItem(Step::kCandy), 1);
+    // The hand points at the toast for a while.
+    ASSERT_TRUE(step->hintShown());
+    EXPECT_TRUE(step->breadBox().contains(step->hintFingertip()));
+    advance(3.1f);
+    EXPECT_FALSE(step->hintShown());
     tap(step->boxPoint(40));
     ASSERT_EQ(step->stamps().size(), 1u);
     EXPECT_TRUE(shows(*step->stamps().back(), "hc5_candy1.png"));

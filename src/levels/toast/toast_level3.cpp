@@ -74,7 +74,8 @@ StepDescription Toast_Level3::describe() {
     d.following = &ScreenManager::onToast_Level4;
     d.touchOffBeforeLeaving = true;
     d.sounds = {{kKnifeCutSound, "knife_cut.mp3"}, {2, "pour1.mp3"}, {3, "add_batter.mp3"}, {4, "oven_ready.mp3"}};
-    d.effects = {shared_effects::firework(false), shared_effects::ribbons(),
+    d.effects = {shared_effects::firework(false),
+                 shared_effects::ribbons(),
                  {.type = kBoardSparkle, .plist = "success.plist", .aboveEverything = true}};
     return d;
 }
@@ -174,15 +175,16 @@ void Toast_Level3::cut(int k) {
     slice->run(sequence(delay(1.25f), moveTo(1.0f, {sliceAt.x + slide * layoutScaleX, sliceAt.y})));
 
     const Band band = bandOf(k);
-    knife->run(sequence(moveTo(0.25f, {x0, 360 * layoutScale}), [this] { DelaySound(kKnifeCutSound); },
-                        moveTo(1.0f, {x0, band.depth * layoutScale}), delay(0.5f),
-                        jumpTo(0.5f, {x0 - band.knifeStep * layoutScaleX, 400 * layoutScale}, 100 * layoutScale, 1)));
+    knife->run(sequence(
+        moveTo(0.25f, {x0, 360 * layoutScale}), [this] { DelaySound(kKnifeCutSound); },
+        moveTo(1.0f, {x0, band.depth * layoutScale}), delay(0.5f),
+        jumpTo(0.5f, {x0 - band.knifeStep * layoutScaleX, 400 * layoutScale}, 100 * layoutScale, 1)));
     const Vec2 zone = dropZone->position();
     dropZone->setPosition({zone.x - band.zoneStep * layoutScaleX, zone.y});
 
     if (k < kLastCut)
-        breadSlices[static_cast<std::size_t>(k + 1)]->run(
-            sequence(delay(2.25f), [this] { DelayTask(kNextCutTask); }, show()));
+        breadSlices[static_cast<std::size_t>(k + 1)]->run(sequence(
+            delay(2.25f), [this] { DelayTask(kNextCutTask); }, show()));
     else
         run(sequence(delay(2.0f), [this] { DelayTask(kKnifeLeavesTask); }));
 }
@@ -208,9 +210,10 @@ void Toast_Level3::readyForNextCut() {
 void Toast_Level3::knifeLeaves() {
     knife->stopAllActions();
     const float y = 400 * layoutScale;
-    knife->run(sequence(moveTo(1.0f, {knife->position().x, y}), moveTo(1.0f, {1500 * layoutScaleX, y}),
-                        [this] { DelayParticle(kBoardSparkle, choppingBoard, choppingBoard->contentSize().centre()); },
-                        delay(0.5f), [this] { DelayTask(kRevealTask); }));
+    knife->run(sequence(
+        moveTo(1.0f, {knife->position().x, y}), moveTo(1.0f, {1500 * layoutScaleX, y}),
+        [this] { DelayParticle(kBoardSparkle, choppingBoard, choppingBoard->contentSize().centre()); }, delay(0.5f),
+        [this] { DelayTask(kRevealTask); }));
 }
 
 // --- What the player may look at ---

@@ -167,4 +167,9 @@ void Toast_Level9::touchEnded(const Touch& touch) {
 
 Rect Toast_Level9::breadBox() const { return transformRect(nodeToWorld(), toastBread->boundingBox()); }
 
+bool Toast_Level9::hintShown() const { return pointerHand->isVisible(); }
+
+// The hand's picture points up with its fingertip left of the middle, near the top.
+Vec2 Toast_Level9::hintFingertip() const { return pointerHand->convertToWorldSpace({25, 125}); }
+
 }  // namespace gleamplate

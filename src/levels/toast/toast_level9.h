@@ -36,6 +36,9 @@ public:
     engine::RenderTexture& eatingStill() const { return *clipTexture; }
     // The bite's shape, which waits where the last bite was cut.
     const engine::Sprite& biteMask() const { return *clipSource; }
+    // True while the pointing hand shows, and where its fingertip is, in the world.
+    bool hintShown() const;
+    engine::Vec2 hintFingertip() const;
 
 protected:
     void addDish() override;

@@ -9,6 +9,13 @@
 #include "support/game/hot_chocolate_4_player.h"
 #include "support/game/hot_chocolate_5_player.h"
 #include "support/game/hot_chocolate_6_player.h"
+#include "support/game/toast_level1_player.h"
+#include "support/game/toast_level2_player.h"
+#include "support/game/toast_level3_player.h"
+#include "support/game/toast_level4_player.h"
+#include "support/game/toast_level6_player.h"
+#include "support/game/toast_level7_player.h"
+#include "support/game/toast_level8_player.h"
 
 namespace testing_support {
 
@@ -45,6 +52,13 @@ void teachWholeGame() {
     teachHotChocolate4Player();
     teachHotChocolate5Player();
     teachHotChocolate6Player();
+    teachToastLevel1Player();
+    teachToastLevel2Player();
+    teachToastLevel3Player();
+    teachToastLevel4Player();
+    teachToastLevel6Player();
+    teachToastLevel7Player();
+    teachToastLevel8Player();
 }
 
 }  // namespace testing_support
