@@ -44,6 +44,15 @@ TEST_P(RecipeTest, HotChocolateFromTheLaunchToTheFinalPicture) {
     EXPECT_EQ(FoodIndex, kHotChocolate);
 }
 
+TEST_P(RecipeTest, ToastFromTheLaunchToTheFinalPicture) {
+    testing_support::RecipeChoicePlayer::wantedRecipe = kToast;
+    launch();
+    testing_support::Player player(*this);
+    ASSERT_TRUE(player.playUntil(finalSceneRuns, 900));
+    EXPECT_TRUE(std::filesystem::exists(dataDir() / "RenderedImage.jpg"));
+    EXPECT_EQ(FoodIndex, kToast);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, RecipeTest, ::testing::Values(engine::Size{768, 1024}, engine::Size{1080, 2340}));
 
 // The picture tour: plays a recipe and keeps a picture of the screen every half second of play, and whenever

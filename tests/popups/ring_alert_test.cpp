@@ -42,9 +42,10 @@ class RingAlertTest : public web_test::WebTest {
 protected:
     // Serves slot `slot` with one element naming the local poster and `link`.
     void servePoster(int slot, const std::string& link, HttpsReply picture = HttpsReply::page(posterBytes())) {
-        server.serve(kBanner, HttpsReply::page(bannerDocument(slot, {{server.url(kPicture), link}})));
-        server.serve(kPicture, std::move(picture));
-        use(server);
+        pictures.serve(kPicture, std::move(picture));
+        pictures.start();
+        server.serve(kBanner, HttpsReply::page(bannerDocument(slot, {{pictures.url(kPicture), link}})));
+        use(server, {&pictures});
     }
     // A later run: the first-run settings are written, and the poster turn is at `slot`.
     static void startAtSlot(int slot) {
@@ -72,6 +73,7 @@ protected:
     }
 
     HttpsServer server;
+    HttpsServer pictures;
 };
 
 TEST_F(RingAlertTest, FirstRunDownloadsShowsSavesAndAdvancesTheSlot) {
@@ -81,10 +83,10 @@ TEST_F(RingAlertTest, FirstRunDownloadsShowsSavesAndAdvancesTheSlot) {
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(settle([&] { return poster(*t) && poster(*t)->isShown(); }));
     EXPECT_EQ(isWebPosterLoaded, kPosterShowing);
-    EXPECT_EQ(server.hits(kPicture), 1);
+    EXPECT_EQ(pictures.hits(kPicture), 1);
     advance(1.2f);
     runFrames(1, 1.0f / 60, true);
-    saveScreenshot("/tmp/web/poster.png");
+    keepScreenshot("web_poster.png");
     EXPECT_FALSE(t->acceptsInput());
 
     auto saved = savedPoster(1);
@@ -128,19 +130,21 @@ TEST_F(RingAlertTest, TheSavedPosterIsUsedOnlyForTheSameLinkAfterAClose) {
         TearDown();
         SetUp();
         HttpsServer local;
+        HttpsServer localPictures;
+        localPictures.serve(kPicture, HttpsReply::page(posterBytes()));
+        localPictures.start();
         startAtSlot(3);
         settings().setString(keys::posterGameLink(3), c.storedLink);
         settings().setBool(keys::posterCached(3), c.cached);
         if (std::string(c.savedFile) == "poster") writeFile("webPoster3.png", posterBytes());
         if (std::string(c.savedFile) == "garbage") writeFile("webPoster3.png", "not a picture");
-        local.serve(kBanner, HttpsReply::page(
-                                 bannerDocument(3, {{local.url(kPicture), "https://example.com/store/same"}})));
-        local.serve(kPicture, HttpsReply::page(posterBytes()));
-        use(local);
+        local.serve(kBanner, HttpsReply::page(bannerDocument(
+                                 3, {{localPictures.url(kPicture), "https://example.com/store/same"}})));
+        use(local, {&localPictures});
         Splash* t = title();
         ASSERT_NE(t, nullptr);
         ASSERT_TRUE(settle([&] { return poster(*t) && poster(*t)->isShown(); }));
-        EXPECT_EQ(local.hits(kPicture), c.pictureHits);
+        EXPECT_EQ(localPictures.hits(kPicture), c.pictureHits);
         EXPECT_EQ(settings().getString(keys::posterGameLink(3)), "https://example.com/store/same");
         EXPECT_EQ(settings().getBool(keys::posterCached(3)), c.cachedAfter);
         game.reset();
@@ -154,7 +158,7 @@ TEST_F(RingAlertTest, AChangedLinkWhosePictureFailsShowsNothingAndForgetsTheOldP
     writeFile("webPoster2.png", posterBytes());
     servePoster(2, "https://example.com/store/new", HttpsReply::page("gone", 404));
     Splash* t = title();
-    ASSERT_TRUE(settle([&] { return server.hits(kPicture) == 1 && engine::http().readyCount() == 0; }));
+    ASSERT_TRUE(settle([&] { return pictures.hits(kPicture) == 1 && engine::http().readyCount() == 0; }));
     advance(0.5f);
     ASSERT_NE(poster(*t), nullptr);
     EXPECT_FALSE(poster(*t)->isShown());
@@ -211,7 +215,7 @@ TEST_F(RingAlertTest, AnAnswerForARemovedPosterIsDropped) {
     t->removeChild(poster(*t), true);
     runFrames(5);
     EXPECT_EQ(settings().getString(keys::posterGameLink(1)), "");
-    EXPECT_EQ(server.hits(kPicture), 0);
+    EXPECT_EQ(pictures.hits(kPicture), 0);
 }
 
 TEST_F(RingAlertTest, TheFinalSceneShowsTheLastPosterUntilClosed) {

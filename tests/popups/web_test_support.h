@@ -36,11 +36,20 @@ protected:
         engine::http().setCaBundle("");
         ScreenTest::TearDown();
     }
-    // Starts `server` (its replies set) and points the game at it.
-    void use(testing_support::HttpsServer& server) {
+    // Starts `server` (its replies set) and points the game at it, trusting it and the already started
+    // `others` (which serve the pictures, since a document can only name a server that listens).
+    void use(testing_support::HttpsServer& server, std::vector<const testing_support::HttpsServer*> others = {}) {
         server.start();
         gleamplate::web_document::setHostOverride("127.0.0.1:" + std::to_string(server.port()));
-        engine::http().setCaBundle(server.certPath().string());
+        others.push_back(&server);
+        const std::string bundle = engine::files().writableDir() + "test-ca.pem";
+        std::ofstream out(bundle, std::ios::binary);
+        for (const auto* s : others) {
+            std::ifstream in(s->certPath(), std::ios::binary);
+            out << in.rdbuf() << "\n";
+        }
+        out.close();
+        engine::http().setCaBundle(bundle);
     }
     // The address of `path` on `server` as a document would name it.
     static std::string address(const testing_support::HttpsServer& server, const std::string& path) {

@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -13,7 +14,9 @@ namespace engine {
 
 namespace {
 std::uint64_t nextArrival = 0;
-}
+// Counts the nodes alive, so that a long run can show whether scenes leave nodes behind.
+std::atomic<std::size_t> liveNodes{0};
+}  // namespace
 
 struct Node::RunningAction {
     std::unique_ptr<ActionRun> run;
@@ -33,11 +36,14 @@ struct Node::Timer {
     TimerFn fn;
 };
 
-Node::Node() : arrival_(nextArrival++) {}
+Node::Node() : arrival_(nextArrival++) { ++liveNodes; }
 
 Node::~Node() {
+    --liveNodes;
     if (registered_) Director::instance().unregisterWork(this);
 }
+
+std::size_t Node::liveCount() { return liveNodes.load(); }
 
 void Node::setPosition(Vec2 p) { position_ = p; }
 void Node::setAnchor(Vec2 a) { anchor_ = a; }

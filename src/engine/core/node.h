@@ -32,6 +32,8 @@ public:
     Node& operator=(const Node&) = delete;
 
     static std::shared_ptr<Node> create() { return std::make_shared<Node>(); }
+    // The number of nodes alive in the process.
+    static std::size_t liveCount();
 
     // --- Place, shape and look ---
     Vec2 position() const { return position_; }

@@ -3,16 +3,28 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
+
 #include "engine/render/renderer.h"
 
 namespace engine {
 
+namespace {
+// Counts the textures alive, cached or not, so that a long run can show whether pictures pile up.
+std::atomic<std::size_t> liveTextures{0};
+}  // namespace
+
 Texture::Texture(SDL_Texture* handle, int width, int height, Alpha alpha)
-    : handle_(handle), width_(width), height_(height), alpha_(alpha) {}
+    : handle_(handle), width_(width), height_(height), alpha_(alpha) {
+    ++liveTextures;
+}
 
 Texture::~Texture() {
+    --liveTextures;
     if (handle_) SDL_DestroyTexture(handle_);
 }
+
+std::size_t Texture::liveCount() { return liveTextures.load(); }
 
 namespace {
 

@@ -35,6 +35,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Alpha alpha() const { return alpha_; }
+    // The number of textures alive in the process.
+    static std::size_t liveCount();
 
 private:
     SDL_Texture* handle_;

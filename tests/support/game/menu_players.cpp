@@ -16,6 +16,7 @@
 #include "support/game/toast_level6_player.h"
 #include "support/game/toast_level7_player.h"
 #include "support/game/toast_level8_player.h"
+#include "support/game/toast_level9_player.h"
 
 namespace testing_support {
 
@@ -59,6 +60,7 @@ void teachWholeGame() {
     teachToastLevel6Player();
     teachToastLevel7Player();
     teachToastLevel8Player();
+    teachToastLevel9Player();
 }
 
 }  // namespace testing_support
