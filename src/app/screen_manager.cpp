@@ -15,10 +15,10 @@
 #include "levels/toast/toast_level2.h"
 #include "levels/toast/toast_level3.h"
 #include "levels/toast/toast_level4.h"
-#include "levels/toast/toast_level8.h"
-#include "levels/toast/toast_level9.h"
 #include "levels/toast/toast_level6.h"
 #include "levels/toast/toast_level7.h"
+#include "levels/toast/toast_level8.h"
+#include "levels/toast/toast_level9.h"
 #include "screens/level_select.h"
 #include "screens/splash.h"
 

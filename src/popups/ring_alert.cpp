@@ -248,8 +248,7 @@ void RingAlert::onwebClose() {
         posterSprite->run(sequence(moveTo(0.3f, at(l.high)), moveTo(0.3f, at(l.low)), moveTo(0.4f, at(l.start)),
                                    [this] { onwebCloseDelay(); }));
     } else {
-        posterSprite->run(
-            sequence(scaleTo(0.3f, layoutScale), scaleTo(0.3f, 0), [this] { onwebCloseDelay(); }));
+        posterSprite->run(sequence(scaleTo(0.3f, layoutScale), scaleTo(0.3f, 0), [this] { onwebCloseDelay(); }));
     }
 }
 

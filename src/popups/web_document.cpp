@@ -63,8 +63,7 @@ Result readSaved(const std::string& path, const Request& request) {
     for (const auto& element : list->value.GetArray()) {
         if (result.rows.size() >= request.maxRows) break;
         if (!element.IsObject()) {
-            engine::log("web document %s: element %zu is not an object", request.fileName.c_str(),
-                        result.rows.size());
+            engine::log("web document %s: element %zu is not an object", request.fileName.c_str(), result.rows.size());
             return nothing(path);
         }
         std::vector<std::string> row;

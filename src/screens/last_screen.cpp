@@ -16,6 +16,7 @@
 #include "engine/widgets/menu.h"
 #include "popups/popup_gate.h"
 #include "popups/ring_alert.h"
+#include "popups/ring_alert_more_game.h"
 #include "screens/my_ads.h"
 
 namespace gleamplate {
@@ -26,6 +27,8 @@ namespace {
 constexpr const char* kPictureFile = "RenderedImage.jpg";
 constexpr int kMenuZ = 15;
 constexpr int kBannerZ = 105;
+constexpr int kMoreGamesZ = 101;
+constexpr int kMoreGamesTag = 1001;
 constexpr int kBannerTag = 500;
 constexpr int kOpenStorePage = 0;
 constexpr float kPosterDelay = 0.8f;
@@ -223,6 +226,14 @@ void LastScreen::showCachedPoster(int slot) {
     PopupGate::open(*this, std::move(poster), kPosterZ, kPosterTag);
 }
 // The more-games list, or the developer page until the list has been opened on the title scene.
-void LastScreen::openMoreGamesOnline() {}
+void LastScreen::openMoreGamesOnline() {
+    if (!isLoadMoreGames) {
+        AdmobHelper::showMoreApps(build::kDeveloperLink);
+        return;
+    }
+    TouchStatus(false);
+    AlertIndex_MoreGame = kMoreGamesList;
+    PopupGate::open(*this, RingAlert_MoreGame::create(), kMoreGamesZ, kMoreGamesTag);
+}
 
 }  // namespace gleamplate

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/admob_helper.h"
+#include "app/build_settings.h"
 #include "app/game_state.h"
 #include "app/screen_manager.h"
 #include "app/sound.h"
@@ -16,6 +17,7 @@
 #include "engine/widgets/menu.h"
 #include "engine/widgets/scroll_view.h"
 #include "popups/popup_gate.h"
+#include "popups/ring_alert_more_game.h"
 #include "screens/my_ads.h"
 #include "screens/splash.h"
 
@@ -27,6 +29,8 @@ namespace {
 constexpr int kMenuZ = 16;
 constexpr int kRecipeZ = 10;
 constexpr int kBannerZ = 105;
+constexpr int kMoreGamesZ = 101;
+constexpr int kMoreGamesTag = 1001;
 constexpr int kBannerTag = 500;
 constexpr int kHintVisits = 5;
 constexpr float kMenuRow = 960;
@@ -257,6 +261,14 @@ void LevelSelect::onMoreGame() {
 }
 
 // The more-games list, or the developer page until the list has been opened on the title scene.
-void LevelSelect::openMoreGamesOnline() {}
+void LevelSelect::openMoreGamesOnline() {
+    if (!isLoadMoreGames) {
+        AdmobHelper::showMoreApps(build::kDeveloperLink);
+        return;
+    }
+    TouchStatus(false);
+    AlertIndex_MoreGame = kMoreGamesList;
+    PopupGate::open(*this, RingAlert_MoreGame::create(), kMoreGamesZ, kMoreGamesTag);
+}
 
 }  // namespace gleamplate

@@ -19,6 +19,7 @@
 #include "popups/popup_gate.h"
 #include "popups/ring_alert.h"
 #include "popups/ring_alert_extra.h"
+#include "popups/ring_alert_more_game.h"
 #include "screens/my_ads.h"
 
 namespace gleamplate {
@@ -37,6 +38,10 @@ constexpr int kLoadingZ = 15;
 constexpr int kExitAlertZ = 101;
 constexpr int kPosterTag = 102;
 constexpr int kPosterZ = 102;
+constexpr int kMoreGamesZ = 101;
+constexpr int kMoreGamesTag = 1001;
+// A saved list this short cannot name sixteen games.
+constexpr std::size_t kShortestMoreGamesFile = 15;
 constexpr int kSocialLinksZ = 105;
 constexpr int kBannerZ = 105;
 constexpr int kBannerTag = 500;
@@ -454,10 +459,32 @@ void Splash::openWebPoster() {
     PopupGate::open(*this, RingAlert::create(), kPosterZ, kPosterTag);
     debugLog("web poster");
 }
-// The hidden more-games list that fetches the list and its icons ahead of need.
-void Splash::prefetchMoreGames() {}
-// The saved list, the developer page or the more-games pop-up, by what has been fetched.
-void Splash::openMoreGamesOnline() {}
+// The hidden more-games list that fetches the list and its icons ahead of need; once they are held for the run
+// there is nothing left to fetch.
+void Splash::prefetchMoreGames() {
+    if (isLoadedAllImageFromServer == 1) return;
+    TouchStatus(false);
+    AlertIndex_MoreGame = kMoreGamesList;
+    auto list = RingAlert_MoreGame::create();
+    if (!list) return;
+    list->setPosition({50000, 6000});
+    list->setScale(0);
+    PopupGate::open(*this, std::move(list), kMoreGamesZ, kMoreGamesTag);
+}
+
+// The list once all its icons are held, else the developer page.
+void Splash::openMoreGamesOnline() {
+    moreGamesPath = files().writableDir() + "moregame.json";
+    const auto saved = Files::readAll(moreGamesPath);
+    if (!saved || saved->size() <= kShortestMoreGamesFile || isLoadedAllImageFromServer != 1) {
+        AdmobHelper::showMoreApps(build::kDeveloperLink);
+        return;
+    }
+    isLoadMoreGames = true;
+    TouchStatus(false);
+    AlertIndex_MoreGame = kMoreGamesList;
+    PopupGate::open(*this, RingAlert_MoreGame::create(), kMoreGamesZ, kMoreGamesTag);
+}
 // The pulsing new-game badge at `badgePosition`, hidden until its icon is held: the one fetched earlier in this
 // run, or the one that the new-game document names.
 void Splash::addNewGameBadge() {}

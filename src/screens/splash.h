@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/input/listeners.h"
@@ -113,6 +114,7 @@ private:
     engine::Sprite* newGameBadge = nullptr;
     engine::Sprite* newGameIcon = nullptr;
     engine::TouchListener* touchListener = nullptr;
+    std::string moreGamesPath;
 
     // Set by the play tap: from then on nothing may switch input on again.
     bool leaving_ = false;

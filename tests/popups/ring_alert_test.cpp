@@ -138,8 +138,8 @@ TEST_F(RingAlertTest, TheSavedPosterIsUsedOnlyForTheSameLinkAfterAClose) {
         settings().setBool(keys::posterCached(3), c.cached);
         if (std::string(c.savedFile) == "poster") writeFile("webPoster3.png", posterBytes());
         if (std::string(c.savedFile) == "garbage") writeFile("webPoster3.png", "not a picture");
-        local.serve(kBanner, HttpsReply::page(bannerDocument(
-                                 3, {{localPictures.url(kPicture), "https://example.com/store/same"}})));
+        local.serve(kBanner, HttpsReply::page(
+                                 bannerDocument(3, {{localPictures.url(kPicture), "https://example.com/store/same"}})));
         use(local, {&localPictures});
         Splash* t = title();
         ASSERT_NE(t, nullptr);

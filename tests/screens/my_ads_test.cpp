@@ -30,8 +30,8 @@ protected:
             auto* s = dynamic_cast<const engine::Sprite*>(c.get());
             for (int slot = 1; slot <= 3; ++slot)
                 if (s && s->isVisible() && s->opacity() > 0 && s->texture() &&
-                    s->texture() == engine::Director::instance().textures().get("banner_ad_jxq" +
-                                                                                std::to_string(slot) + ".png"))
+                    s->texture() ==
+                        engine::Director::instance().textures().get("banner_ad_jxq" + std::to_string(slot) + ".png"))
                     shown = slot;
         }
         return shown;

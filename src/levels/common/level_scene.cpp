@@ -21,6 +21,7 @@
 #include "engine/widgets/scroll_view.h"
 #include "popups/popup_gate.h"
 #include "popups/ring_alert_extra.h"
+#include "popups/ring_alert_more_game.h"
 #include "screens/my_ads.h"
 
 namespace gleamplate {
@@ -291,10 +292,7 @@ void LevelScene::onMoreGame() {
     if (isLoadMoreGames) {
         TouchStatus(false);
         AlertIndex_MoreGame = kMoreGamesList;
-        // The list itself comes with the cross-promotion; until then the store page stands in.
-        AlertIndex_MoreGame = 0;
-        TouchStatus(true);
-        AdmobHelper::showMoreApps(build::kDeveloperLink);
+        PopupGate::open(*this, RingAlert_MoreGame::create(), kMoreGamesZ, kMoreGamesTag);
     } else {
         AdmobHelper::showMoreApps(build::kDeveloperLink);
     }

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "app/build_settings.h"
+#include "app/game_state.h"
+#include "app/screen_manager.h"
+#include "engine/platform/platform.h"
+#include "engine/render/sprite.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/scroll_view.h"
+#include "popups/ring_alert.h"
+#include "popups/ring_alert_more_game.h"
+#include "popups/web_test_support.h"
+#include "screens/level_select.h"
+#include "screens/splash.h"
+
+using namespace gleamplate;
+using namespace screens_test;
+using testing_support::HttpsReply;
+using testing_support::HttpsServer;
+
+namespace {
+
+constexpr const char* kMoreGames = "/webservice/api/moregames/6";
+constexpr engine::Vec2 kPlay{366, 550};
+constexpr engine::Vec2 kMoreGamesButton{700, 50};
+
+std::string iconPath(int i) { return "/icons/" + std::to_string(i) + ".png"; }
+
+// A more-games document of `count` games whose icons are on `pictures`.
+std::string moreGamesDocument(const HttpsServer& pictures, int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        if (i) list += ",";
+        list += R"({"icon":")" + pictures.url(iconPath(i)) + R"(","ituneslink":"https://example.com/store/game)" +
+                std::to_string(i) + R"(","appname":"Game )" + std::to_string(i) + R"("})";
+    }
+    return R"({"moregame":[)" + list + "]}";
+}
+
+class MoreGamesTest : public web_test::WebTest {
+protected:
+    // Serves every icon, then the list of `count` games.
+    void serveList(int count) {
+        for (int i = 0; i < 16; ++i) pictures.serve(iconPath(i), HttpsReply::page(iconBytes()));
+        pictures.start();
+        server.serve(kMoreGames, HttpsReply::page(moreGamesDocument(pictures, count)));
+        use(server, {&pictures});
+    }
+    static std::string iconBytes() { return web_test::builtPicture("web_new_game_icon.png"); }
+    static RingAlert_MoreGame* list(const engine::Node& scene) {
+        for (const auto& c : scene.children())
+            if (auto* l = dynamic_cast<RingAlert_MoreGame*>(c.get()); l && l->scaleX() != 0) return l;
+        return nullptr;
+    }
+    static RingAlert_MoreGame* prefetch(const engine::Node& scene) { return childOf<RingAlert_MoreGame>(scene); }
+    static engine::Vec2 onScreen(const engine::Node& n) {
+        return engine::transformRect(n.nodeToWorld(), {{0, 0}, n.contentSize()}).centre();
+    }
+    int iconHits() const {
+        int n = 0;
+        for (int i = 0; i < 16; ++i) n += pictures.hits(iconPath(i));
+        return n;
+    }
+
+    HttpsServer server;
+    HttpsServer pictures;
+};
+
+TEST_F(MoreGamesTest, TheIconsArriveOneByOneAndTheListThenOpensAtOnce) {
+    serveList(18);
+    launch();
+    Splash* title = running<Splash>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(settle([&] { return prefetch(*title) && prefetch(*title)->nextIcon() == 5; }));
+    EXPECT_EQ(pictures.hits(iconPath(6)), 0);  // never more than one icon on its way
+    EXPECT_EQ(isLoadedAllImageFromServer, 0);
+    ASSERT_TRUE(settle([] { return isLoadedAllImageFromServer == 1; }));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(pictures.hits(iconPath(i)), 1) << i;
+    EXPECT_EQ(webStrName[17], "Game 17");
+    for (int i = 0; i < 16; ++i) EXPECT_NE(webTexture[static_cast<std::size_t>(i)], nullptr) << i;
+
+    ASSERT_TRUE(settle([&] { return title->acceptsInput(); }, 2500));
+    advance(1);
+    tap(kMoreGamesButton);
+    RingAlert_MoreGame* shown = list(*title);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isListShown());
+    EXPECT_EQ(iconHits(), 16);  // from memory
+    EXPECT_FALSE(title->acceptsInput());
+    advance(1);
+    runFrames(1, 1.0f / 60, true);
+    keepScreenshot("web_more_games.png");
+
+    // Two columns, slot 0 at the top left.
+    const engine::Vec2 s0 = onScreen(*shown->slot(0)), s1 = onScreen(*shown->slot(1)), s2 = onScreen(*shown->slot(2));
+    EXPECT_LT(s0.x, s1.x);
+    EXPECT_FLOAT_EQ(s0.y, s1.y);
+    EXPECT_NEAR(s0.y - s2.y, 128, 0.5f);
+
+    tap(onScreen(*shown->slot(5)));
+    EXPECT_EQ(lastArgs("showMoreApps"), std::vector<std::string>{"https://example.com/store/game5"});
+
+    // The last row lies below the view until the list is scrolled.
+    const float before = onScreen(*shown->slot(15)).y;
+    drag({384, 300}, {384, 600});
+    advance(1);
+    EXPECT_GT(onScreen(*shown->slot(15)).y, before + 50);
+    tap(onScreen(*shown->slot(15)));
+    EXPECT_EQ(lastArgs("showMoreApps"), std::vector<std::string>{"https://example.com/store/game15"});
+
+    tap({704, 987});  // the close button on the panel's upper right corner
+    ASSERT_TRUE(settle([&] { return list(*title) == nullptr; }, 120));
+    EXPECT_EQ(AlertIndex_MoreGame, 0);
+    ASSERT_TRUE(settle([&] { return title->acceptsInput(); }, 10));
+
+    // Elsewhere the list opens once the title scene has opened it.
+    ScreenManager::onLevelSelect();
+    ASSERT_TRUE(settle([] { return running<LevelSelect>() && running<LevelSelect>()->acceptsInput(); }, 600));
+    LevelSelect* choice = running<LevelSelect>();
+    tap({700, 960});
+    EXPECT_NE(list(*choice), nullptr);
+    EXPECT_EQ(iconHits(), 16);
+}
+
+TEST_F(MoreGamesTest, AListOfFifteenGamesNeverOpens) {
+    serveList(15);
+    launch();
+    Splash* title = running<Splash>();
+    ASSERT_TRUE(settle([&] { return prefetch(*title) && AlertIndex_MoreGame == 0; }));
+    EXPECT_EQ(isLoadedAllImageFromServer, 0);
+    EXPECT_EQ(iconHits(), 15);
+    ASSERT_TRUE(settle([&] { return title->acceptsInput(); }, 2500));
+    advance(1);
+    tap(kMoreGamesButton);
+    EXPECT_EQ(list(*title), nullptr);
+    EXPECT_EQ(lastArgs("showMoreApps"), std::vector<std::string>{build::kDeveloperLink});
+}
+
+TEST_F(MoreGamesTest, IconsThatArriveAfterThePlayTapEndTheChain) {
+    serveList(16);
+    launch();
+    Splash* title = running<Splash>();
+    ASSERT_TRUE(settle([&] { return prefetch(*title) && prefetch(*title)->nextIcon() >= 1; }));
+    isSplash = false;  // as the play tap leaves it
+    ASSERT_TRUE(settle([] { return AlertIndex_MoreGame == 0; }));
+    const int hits = iconHits();
+    advance(1);
+    EXPECT_EQ(iconHits(), hits);
+    EXPECT_EQ(isLoadedAllImageFromServer, 0);
+}
+
+TEST_F(MoreGamesTest, OfflineTheListClosesItselfWithAMessage) {
+    java->online = false;
+    launch();
+    Splash* title = running<Splash>();
+    AlertIndex_MoreGame = kMoreGamesList;
+    auto popup = RingAlert_MoreGame::create();
+    ASSERT_NE(popup, nullptr);
+    title->addChild(popup, 101, 1001);
+    runFrames(2);
+    EXPECT_EQ(list(*title), nullptr);
+    EXPECT_EQ(AlertIndex_MoreGame, 0);
+    const auto& messages = static_cast<engine::RecordingPlatform&>(engine::platform()).messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "No connection to store");
+    EXPECT_EQ(messages[0].text, "Please check your internet connection and try again");
+    // The title scene hears the close and takes input again once its intro is over.
+    ASSERT_TRUE(settle([&] { return title->acceptsInput(); }, 2500));
+}
+
+}  // namespace
