@@ -12,6 +12,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/sprite.h"
 #include "engine/render/wave_grid.h"
+#include "engine/render/texture.h"
 #include "engine/storage/files.h"
 #include "engine/storage/settings.h"
 #include "engine/widgets/menu.h"
@@ -20,6 +21,7 @@
 #include "popups/ring_alert.h"
 #include "popups/ring_alert_extra.h"
 #include "popups/ring_alert_more_game.h"
+#include "popups/web_document.h"
 #include "screens/my_ads.h"
 
 namespace gleamplate {
@@ -39,6 +41,8 @@ constexpr int kExitAlertZ = 101;
 constexpr int kPosterTag = 102;
 constexpr int kPosterZ = 102;
 constexpr int kMoreGamesZ = 101;
+// The icon fills the badge's window.
+constexpr float kBadgeIconScale = 1.0784314f;
 constexpr int kMoreGamesTag = 1001;
 // A saved list this short cannot name sixteen games.
 constexpr std::size_t kShortestMoreGamesFile = 15;
@@ -487,6 +491,56 @@ void Splash::openMoreGamesOnline() {
 }
 // The pulsing new-game badge at `badgePosition`, hidden until its icon is held: the one fetched earlier in this
 // run, or the one that the new-game document names.
-void Splash::addNewGameBadge() {}
+void Splash::addNewGameBadge() {
+    auto badge = Sprite::create("web_New_Game_Frame.png");
+    badge->setScale(layoutScale);
+    badge->setPosition(badgePosition);
+    badge->run(repeatForever(sequence(scaleTo(0.25f, 0.95f * layoutScale), scaleTo(0.25f, layoutScale))));
+    newGameBadge = badge.get();
+    addChild(badge, kBadgeZ);
+
+    const Size size = newGameBadge->contentSize();
+    auto icon = Sprite::create("web_new_game_icon.png");
+    icon->setPosition({size.width / 2, size.height / 2 + 13});
+    icon->setScale(kBadgeIconScale);
+    newGameIcon = icon.get();
+    newGameBadge->addChild(icon, -1);
+
+    auto rays = Sprite::create("web_rays.png");
+    rays->setPosition(size.centre());
+    rays->run(repeatForever(rotateBy(4, 360)));
+    newGameBadge->addChild(rays, -2);
+    newGameBadge->setVisible(false);
+
+    if (isNewGameTextureLoaded) {
+        newGameBadge->setVisible(true);
+        newGameIcon->setTexture(webNewGameTexture);
+        return;
+    }
+    if (!AdmobHelper::isInternetConnected()) return;
+
+    web_document::Request request;
+    request.path = "/webservice/api/singlegame/6";
+    request.fileName = "singlegame.json";
+    request.arrayName = "singlegame";
+    request.members = {"icon", "ituneslink"};
+    std::weak_ptr<Node> self = weak_from_this();
+    web_document::fetch(request, weak_from_this(), [this, self](const web_document::Result& result) {
+        if (self.expired() || result.outcome != web_document::Outcome::Read) return;
+        // The last element wins.
+        for (const auto& row : result.rows) {
+            webStrIconURL1[1] = row[0];
+            webIconLink_Stable = row[1];
+            debugLog("URL Value icon is%d: %s", 1, webStrIconURL1[1].c_str());
+        }
+        web_document::fetchPicture(webStrIconURL1[1], self, [this, self](std::shared_ptr<Texture> texture) {
+            if (self.expired() || !texture || !isSplash) return;
+            newGameBadge->setVisible(true);
+            newGameIcon->setTexture(texture);
+            webNewGameTexture = std::move(texture);
+            isNewGameTextureLoaded = true;
+        });
+    });
+}
 
 }  // namespace gleamplate

@@ -17,6 +17,7 @@
 #include "support/game/monkey.h"
 #include "support/game/player.h"
 #include "support/game/toast_level9_player.h"
+#include "levels/toast/toast_level3.h"
 
 using namespace gleamplate;
 
@@ -104,6 +105,11 @@ protected:
                 player.playUntil([&] { return finished() || (!lastBurst && turns >= kTurnsBetweenBursts); },
                                  kStepLimit);
                 if (finished()) break;
+                if (lastBurst) if (auto* t = dynamic_cast<gleamplate::Toast_Level3*>(probe.currentLayer())) {
+                    auto g = t->knifeGrip(); auto kb = t->worldBox(gleamplate::Toast_Level3::Prop::Knife);
+                    auto z = t->worldBox(gleamplate::Toast_Level3::Prop::DropZone); auto pr = t->worldBox(gleamplate::Toast_Level3::Prop::Probe);
+                    std::printf("DBG grip %f %f knife %f %f %f %f zone %f %f %f %f probe %f %f %f %f task %d held %d acc %d moving %d\n", g.x,g.y,kb.origin.x,kb.origin.y,kb.size.width,kb.size.height,z.origin.x,z.origin.y,z.size.width,z.size.height,pr.origin.x,pr.origin.y,pr.size.width,pr.size.height,t->task(),t->held(),t->acceptsTouches(),t->knifeMoving());
+                }
                 ASSERT_FALSE(lastBurst) << "monkey seed " << seed << ": the player could not finish " << kind.name()
                                         << " after " << monkey.events() << " monkey events";
             }
