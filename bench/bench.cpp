@@ -38,6 +38,10 @@ using Clock = std::chrono::steady_clock;
 
 const Clock::time_point processStart = Clock::now();
 int rounds = 2;
+// Rounds after these are played without drawing: they only count what is left alive.
+int drawRounds = 1 << 30;
+// When set, every measured frame goes to this file as a line of comma-separated values.
+std::FILE* frameLog = nullptr;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
@@ -99,6 +103,8 @@ public:
     explicit Meter(engine::Renderer& renderer) : renderer_(renderer) {}
 
     void start() { schedule(); }
+    // Draws no more frames (and measures none) from now on.
+    void stopDrawing() { drawing_ = false; }
     // Forgets the previous frame, so that the time spent between rounds is not counted.
     void pause() { active_ = false; }
     void resume() {
@@ -137,6 +143,10 @@ private:
             unnamed_.clear();
         }
 
+        if (!drawing_) {
+            schedule();
+            return;
+        }
         const auto drawStart = Clock::now();
         renderer_.beginFrame();
         d.drawScene();
@@ -148,6 +158,10 @@ private:
 
         if (active_ && havePrevious_) {
             const Sample s{work + draw, work, static_cast<double>(calls), switched};
+            if (frameLog)
+                std::fprintf(frameLog, "%llu,%s,%.3f,%.3f,%d,%d,%d\n", static_cast<unsigned long long>(d.frameCount()),
+                             running ? sceneName(*running).c_str() : "", work + draw, work, calls, inTransition ? 1 : 0,
+                             switched ? 1 : 0);
             if (pendingName_)
                 unnamed_.push_back(s);
             else
@@ -175,6 +189,7 @@ private:
 
     engine::Renderer& renderer_;
     bool active_ = true;
+    bool drawing_ = true;
     bool havePrevious_ = false;
     Clock::time_point previousEnd_;
     engine::Scene* previousRunning_ = nullptr;
@@ -284,6 +299,11 @@ struct Counts {
     std::size_t nodes = 0, cached = 0, textures = 0;
 };
 
+// What is alive while the final picture of the round shows.
+Counts runningCounts() {
+    return {engine::Node::liveCount(), engine::Director::instance().textures().size(), engine::Texture::liveCount()};
+}
+
 Counts liveCounts() {
     // What is left once the scenes are gone and nobody holds a picture: anything here piles up round by round.
     engine::Director::instance().reset();
@@ -305,18 +325,26 @@ TEST_F(Bench, BothRecipes) {
     const double floor = floorMs();
     std::printf("floor (bare renderer, 2 full-screen layers + 10 sprites of 300x300): %.2f ms median\n", floor);
 
-    Counts first, last;
+    Counts first, last, firstShown, lastShown;
     bool toastPlayed = true;
     for (int round = 1; round <= rounds; ++round) {
+        if (round > drawRounds) meter.stopDrawing();
         restart();
         play(gleamplate::kHotChocolate, meter);
         restart();
         toastPlayed = play(gleamplate::kToast, meter) && toastPlayed;
+        const Counts shown = runningCounts();
         const Counts c = liveCounts();
-        if (round == 1) first = c;
+        if (round == 1) {
+            first = c;
+            firstShown = shown;
+        }
         last = c;
-        std::printf("round %d: live nodes %zu, cached textures %zu, live textures %zu\n", round, c.nodes, c.cached,
-                    c.textures);
+        lastShown = shown;
+        std::printf(
+            "round %d: at the final picture nodes %zu, cached textures %zu, live textures %zu; "
+            "after reset nodes %zu, cached %zu, live textures %zu\n",
+            round, shown.nodes, shown.cached, shown.textures, c.nodes, c.cached, c.textures);
         std::fflush(stdout);
     }
 
@@ -343,7 +371,8 @@ TEST_F(Bench, BothRecipes) {
         worstBuild = std::max(worstBuild, s.build);
     }
     const long peakMb = peakMemoryKb() / 1024;
-    const bool leakFree = last.nodes == first.nodes && last.textures == first.textures && last.cached == first.cached;
+    const bool leakFree = last.nodes == first.nodes && last.textures == first.textures && last.cached == first.cached &&
+                          lastShown.nodes == firstShown.nodes && lastShown.textures == firstShown.textures;
 
     std::printf("\n%-44s %-22s %-16s %s\n", "target", "measured", "goal", "");
     std::printf("%-44s %-22s %-16s %s\n", "whole frame median vs floor (worst scene)",
@@ -358,8 +387,10 @@ TEST_F(Bench, BothRecipes) {
     std::printf("%-44s %-22.1f %-16s %s\n", "scene build ms (worst)", worstBuild, "<= 100", verdict(worstBuild <= 100));
     std::printf("%-44s %-22.1f %-16s %s\n", "launch to first frame ms", launchMs, "<= 500", verdict(launchMs <= 500));
     std::printf("%-44s %-22ld %-16s %s\n", "peak memory MB (VmHWM)", peakMb, "<= 200", verdict(peakMb <= 200));
-    char counts[64];
-    std::snprintf(counts, sizeof counts, "%zu/%zu -> %zu/%zu", first.nodes, first.textures, last.nodes, last.textures);
+    char counts[96];
+    std::snprintf(counts, sizeof counts, "%zu/%zu -> %zu/%zu (after reset %zu/%zu -> %zu/%zu)", firstShown.nodes,
+                  firstShown.textures, lastShown.nodes, lastShown.textures, first.nodes, first.textures, last.nodes,
+                  last.textures);
     std::printf("%-44s %-22s %-16s %s\n", ("live nodes/textures, round 1 -> " + std::to_string(rounds)).c_str(), counts,
                 "unchanged", verdict(leakFree));
     if (!toastPlayed) std::printf("toast was not played to its end; its steps are missing from the table\n");
@@ -374,9 +405,19 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[++i]));
             continue;
         }
+        if (std::strcmp(argv[i], "--draw-rounds") == 0 && i + 1 < argc) {
+            drawRounds = std::max(1, std::atoi(argv[++i]));
+            continue;
+        }
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frameLog = std::fopen(argv[++i], "w");
+            continue;
+        }
         args.push_back(argv[i]);
     }
     int count = static_cast<int>(args.size());
     ::testing::InitGoogleTest(&count, args.data());
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (frameLog) std::fclose(frameLog);
+    return result;
 }

@@ -91,7 +91,8 @@ bool RingAlert::init() {
         request.members = {deviceOrientation == kLandscape ? "bannerlandscape" : "bannerportrait", "ituneslink"};
         std::weak_ptr<Node> self = weak_from_this();
         web_document::fetch(request, weak_from_this(), [this, self](const web_document::Result& result) {
-            if (self.expired() || !parent() || AlertIndex != kTitlePoster) return;
+            // A replaced scene lingers until the end of its last frame; its answers are dropped as if it were gone.
+            if (self.expired() || !isRunning() || !parent() || AlertIndex != kTitlePoster) return;
             documentPath = result.documentPath;
             if (result.outcome != web_document::Outcome::Read) {
                 removeSelf();
@@ -174,7 +175,7 @@ void RingAlert::decideCache() {
 void RingAlert::getProfilePictureFromServer(const std::string& url) {
     std::weak_ptr<Node> self = weak_from_this();
     web_document::fetchPicture(url, weak_from_this(), [this, self](std::shared_ptr<Texture> texture) {
-        if (self.expired() || !parent() || !texture || AlertIndex != kTitlePoster || !isSplash) return;
+        if (self.expired() || !isRunning() || !parent() || !texture || AlertIndex != kTitlePoster || !isSplash) return;
         isWebPosterLoaded = kPosterShowing;
         showPoster(std::move(texture), true);
     });

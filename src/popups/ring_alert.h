@@ -21,8 +21,11 @@ public:
     static std::shared_ptr<RingAlert> create();
     ~RingAlert() override;
 
+    // Switches the poster's own touches (the tap that opens the store page).
     void TouchStatus(bool on);
+    // The close button: slides or scales the poster out, then removes the pop-up.
     void onwebClose();
+    // 201 (fresh poster over the title scene) or 202 (the saved poster over the final scene).
     int mode() const { return mode_; }
     // Whether the poster has come up (it stays hidden while its document and picture are on their way).
     bool isShown() const;

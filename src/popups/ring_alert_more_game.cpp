@@ -216,7 +216,8 @@ void RingAlert_MoreGame::fetchDocument() {
     request.maxRows = kMoreGamesSlots;
     std::weak_ptr<Node> self = weak_from_this();
     web_document::fetch(request, weak_from_this(), [this, self](const web_document::Result& result) {
-        if (self.expired() || !parent() || AlertIndex_MoreGame != kMoreGamesList) return;
+        // A replaced scene lingers until the end of its last frame; its answers are dropped as if it were gone.
+        if (self.expired() || !isRunning() || !parent() || AlertIndex_MoreGame != kMoreGamesList) return;
         documentPath = result.documentPath;
         if (result.outcome == web_document::Outcome::RequestFailed) {
             unscheduleAll();
@@ -249,7 +250,7 @@ void RingAlert_MoreGame::getProfilePictureFromServer(const std::string& url) {
     std::weak_ptr<Node> self = weak_from_this();
     // An address that cannot be fetched ends the chain like a failed icon: the list stays incomplete.
     if (!web_document::fetchPicture(url, weak_from_this(), [this, self](std::shared_ptr<Texture> texture) {
-            if (self.expired() || !parent()) return;
+            if (self.expired() || !isRunning() || !parent()) return;
             gameIconCompletion(std::move(texture));
         }))
         endChain();

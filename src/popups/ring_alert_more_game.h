@@ -25,6 +25,7 @@ public:
     // Expects `AlertIndex_MoreGame` to be 200; null when the set-up fails.
     static std::shared_ptr<RingAlert_MoreGame> create();
 
+    // Switches the list's touches: its listener and its scrolling.
     void TouchStatus(bool on);
     // Whether the list shows (it stays hidden while it is being fetched).
     bool isListShown() const;

@@ -11,8 +11,8 @@
 #include "engine/particles/particle_system.h"
 #include "engine/platform/log.h"
 #include "engine/render/sprite.h"
-#include "engine/render/wave_grid.h"
 #include "engine/render/texture.h"
+#include "engine/render/wave_grid.h"
 #include "engine/storage/files.h"
 #include "engine/storage/settings.h"
 #include "engine/widgets/menu.h"
@@ -526,7 +526,8 @@ void Splash::addNewGameBadge() {
     request.members = {"icon", "ituneslink"};
     std::weak_ptr<Node> self = weak_from_this();
     web_document::fetch(request, weak_from_this(), [this, self](const web_document::Result& result) {
-        if (self.expired() || result.outcome != web_document::Outcome::Read) return;
+        // A replaced scene lingers until the end of its last frame; its answers are dropped as if it were gone.
+        if (self.expired() || !isRunning() || result.outcome != web_document::Outcome::Read) return;
         // The last element wins.
         for (const auto& row : result.rows) {
             webStrIconURL1[1] = row[0];
@@ -534,7 +535,7 @@ void Splash::addNewGameBadge() {
             debugLog("URL Value icon is%d: %s", 1, webStrIconURL1[1].c_str());
         }
         web_document::fetchPicture(webStrIconURL1[1], self, [this, self](std::shared_ptr<Texture> texture) {
-            if (self.expired() || !texture || !isSplash) return;
+            if (self.expired() || !isRunning() || !texture || !isSplash) return;
             newGameBadge->setVisible(true);
             newGameIcon->setTexture(texture);
             webNewGameTexture = std::move(texture);

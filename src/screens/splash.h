@@ -43,6 +43,8 @@ public:
     bool isPlayEnabled() const { return playEnabled; }
     // Where the play button stands on screen.
     engine::Rect playButtonBox() const;
+    // The new-game badge, once built (it stays hidden until its icon is held).
+    const engine::Sprite* badge() const { return newGameBadge; }
 
 private:
     bool init();

@@ -146,6 +146,34 @@ TEST_F(RenderTest, HalfTransparentPicturesBlendByTheirAlpha) {
     EXPECT_EQ(c.g, 0);
 }
 
+TEST_F(RenderTest, PicturesWithoutAlphaReplaceWhatIsBelowOnlyAtFullOpacity) {
+    // Pictures without an alpha channel are drawn without blending; a fading one must still blend.
+    EXPECT_TRUE(Director::instance().textures().get("pictures/grey_rgb_100.png")->opaque());
+    EXPECT_FALSE(Director::instance().textures().get("pictures/blue_100.png")->opaque());
+    struct Case {
+        int opacity;
+        Color expected;
+    };
+    for (const Case& c : {Case{255, {200, 200, 200, 255}}, Case{128, {100, 100, 227, 255}}}) {
+        auto scene = Scene::create();
+        auto below = Sprite::create("pictures/blue_100.png");
+        below->setPosition({100, 100});
+        auto grey = Sprite::create("pictures/grey_rgb_100.png");
+        grey->setPosition({100, 100});
+        grey->setOpacity(c.opacity);
+        scene->addChild(below);
+        scene->addChild(grey);
+        Director::instance().runScene(scene);
+        int w = 0, h = 0;
+        const auto shot = screenshot(w, h);
+        const Color got = at(shot, w, h, {100, 100});
+        EXPECT_NEAR(got.r, c.expected.r, 3) << c.opacity;
+        EXPECT_NEAR(got.g, c.expected.g, 3) << c.opacity;
+        EXPECT_NEAR(got.b, c.expected.b, 3) << c.opacity;
+        Director::instance().reset();
+    }
+}
+
 TEST_F(RenderTest, DecodingRefusesAbsurdDimensionsAndGarbage) {
     // A PNG header that claims 100000 x 100000 pixels.
     std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',

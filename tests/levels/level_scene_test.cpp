@@ -46,11 +46,17 @@ public:
         TouchStatus(true);
     }
     void touchBegan(const engine::Touch&) override { ++touches; }
+    void touchEnded(const engine::Touch& t) override {
+        ++lifts;
+        liftedAt = t.location;
+    }
 
     void openVideoOfferFor(int item) { openVideoOffer(item); }
 
     int entries = 0;
     int touches = 0;
+    int lifts = 0;
+    engine::Vec2 liftedAt;
     using LevelScene::DelaySound;
     using LevelScene::DelayTask;
     using LevelScene::homeButton;
@@ -128,6 +134,25 @@ TEST_F(LevelSceneTest, AnOpenAlertKeepsTheStepsInputOffUntilItCloses) {
     EXPECT_TRUE(step->menuBar->isEnabled());
     tap({300, 300});
     EXPECT_EQ(step->touches, 1);
+}
+
+TEST_F(LevelSceneTest, BackInMidGestureLiftsTheFingerForTheStepOnce) {
+    runFrames(2);
+    press({300, 300});
+    moveFinger({320, 310});
+    pressBack();
+    ASSERT_NE(alert(), nullptr);
+    // The step let go where the finger was, and hears nothing more of that finger.
+    EXPECT_EQ(step->lifts, 1);
+    EXPECT_EQ(step->liftedAt, (engine::Vec2{320, 310}));
+    release({330, 320});
+    EXPECT_EQ(step->lifts, 1);
+
+    tap({607, 682});  // the alert's close button
+    advance(0.4f);
+    ASSERT_EQ(alert(), nullptr);
+    pressBack();  // with no finger down there is nothing to lift
+    EXPECT_EQ(step->lifts, 1);
 }
 
 TEST_F(LevelSceneTest, MenuFoldsOutAndSoundSwitchesAcrossTheProcess) {

@@ -259,6 +259,21 @@ TEST_F(ToastLevel3Test, APullThatStopsShortLeavesTheKnifeThereAndTheNextPullCuts
     EXPECT_TRUE(near(step->worldBox(Prop::DropZone).centre().x, kZoneX[2] * scaleX()));
 }
 
+TEST_F(ToastLevel3Test, AFlingThatCarriesTheKnifePastTheCutInOneMoveStillCuts) {
+    Step* step = open();
+    ASSERT_NE(step, nullptr);
+    const Vec2 grip = step->knifeGrip();
+    press(grip);
+    ASSERT_EQ(step->held(), Step::kHoldsKnife);
+    // One move from the grip to the foot of the screen: the blade passes the cut between two touches.
+    moveFinger({grip.x, 0});
+    EXPECT_EQ(step->held(), Step::kHoldsNothing);
+    EXPECT_FALSE(step->acceptsTouches());
+    release({grip.x, 0});
+    advance(0.3f);
+    EXPECT_EQ(played("knife_cut.mp3"), 1);
+}
+
 TEST_F(ToastLevel3Test, AfterTheTenthCutTheKnifeLeavesAndNextShowsSixSecondsLater) {
     Step* step = open();
     ASSERT_NE(step, nullptr);

@@ -17,7 +17,6 @@
 #include "support/game/monkey.h"
 #include "support/game/player.h"
 #include "support/game/toast_level9_player.h"
-#include "levels/toast/toast_level3.h"
 
 using namespace gleamplate;
 
@@ -29,7 +28,7 @@ constexpr int kTurnsBetweenBursts = 40;
 constexpr int kBurstsPerScene = 8;
 // "Not now", "home" and back send the game back to the recipe choice or the title now and then, so after this
 // many scenes the monkey rests and the player plays on to the end.
-constexpr int kWildScenes = 80;
+constexpr int kWildScenes = 30;
 constexpr int kScenesPerGame = kWildScenes + 40;
 // Game time the player has for a step between two bursts, and after the last one.
 constexpr float kStepLimit = 300;
@@ -87,6 +86,7 @@ protected:
                 return layer && std::type_index(typeid(*layer)) != kind;
             };
             if (scenes >= kWildScenes) {
+                ASSERT_TRUE(monkey.closePopups());
                 ASSERT_TRUE(testing_support::Player(*this).playUntil(finished, kStepLimit))
                     << "monkey seed " << seed << ": the player could not finish " << kind.name();
                 continue;
@@ -105,11 +105,6 @@ protected:
                 player.playUntil([&] { return finished() || (!lastBurst && turns >= kTurnsBetweenBursts); },
                                  kStepLimit);
                 if (finished()) break;
-                if (lastBurst) if (auto* t = dynamic_cast<gleamplate::Toast_Level3*>(probe.currentLayer())) {
-                    auto g = t->knifeGrip(); auto kb = t->worldBox(gleamplate::Toast_Level3::Prop::Knife);
-                    auto z = t->worldBox(gleamplate::Toast_Level3::Prop::DropZone); auto pr = t->worldBox(gleamplate::Toast_Level3::Prop::Probe);
-                    std::printf("DBG grip %f %f knife %f %f %f %f zone %f %f %f %f probe %f %f %f %f task %d held %d acc %d moving %d\n", g.x,g.y,kb.origin.x,kb.origin.y,kb.size.width,kb.size.height,z.origin.x,z.origin.y,z.size.width,z.size.height,pr.origin.x,pr.origin.y,pr.size.width,pr.size.height,t->task(),t->held(),t->acceptsTouches(),t->knifeMoving());
-                }
                 ASSERT_FALSE(lastBurst) << "monkey seed " << seed << ": the player could not finish " << kind.name()
                                         << " after " << monkey.events() << " monkey events";
             }

@@ -7,6 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
+#include "levels/common/level_scene.h"
 #include "popups/ring_alert.h"
 #include "popups/ring_alert_more_game.h"
 #include "popups/web_test_support.h"
@@ -119,6 +120,16 @@ TEST_F(MoreGamesTest, TheIconsArriveOneByOneAndTheListThenOpensAtOnce) {
     LevelSelect* choice = running<LevelSelect>();
     tap({700, 960});
     EXPECT_NE(list(*choice), nullptr);
+    EXPECT_EQ(iconHits(), 16);
+
+    // And in a cooking step.
+    ScreenManager::onHotChocolate_1();
+    ASSERT_TRUE(settle([] { return running<LevelScene>() != nullptr; }, 600));
+    LevelScene* step = running<LevelScene>();
+    advance(5);
+    tap({700, 950});
+    ASSERT_NE(list(*step), nullptr);
+    EXPECT_TRUE(list(*step)->isListShown());
     EXPECT_EQ(iconHits(), 16);
 }
 

@@ -40,11 +40,13 @@ std::string bannerDocument(int slot, const std::vector<std::pair<std::string, st
 
 class RingAlertTest : public web_test::WebTest {
 protected:
-    // Serves slot `slot` with one element naming the local poster and `link`.
+    // Serves slot `slot` with two elements, the last naming the local poster and `link` (the last one wins).
     void servePoster(int slot, const std::string& link, HttpsReply picture = HttpsReply::page(posterBytes())) {
         pictures.serve(kPicture, std::move(picture));
         pictures.start();
-        server.serve(kBanner, HttpsReply::page(bannerDocument(slot, {{pictures.url(kPicture), link}})));
+        server.serve(kBanner, HttpsReply::page(
+                                  bannerDocument(slot, {{pictures.url("/decoy.png"), "https://example.com/store/decoy"},
+                                                        {pictures.url(kPicture), link}})));
         use(server, {&pictures});
     }
     // A later run: the first-run settings are written, and the poster turn is at `slot`.
@@ -84,6 +86,7 @@ TEST_F(RingAlertTest, FirstRunDownloadsShowsSavesAndAdvancesTheSlot) {
     ASSERT_TRUE(settle([&] { return poster(*t) && poster(*t)->isShown(); }));
     EXPECT_EQ(isWebPosterLoaded, kPosterShowing);
     EXPECT_EQ(pictures.hits(kPicture), 1);
+    EXPECT_EQ(pictures.hits("/decoy.png"), 0);
     advance(1.2f);
     runFrames(1, 1.0f / 60, true);
     keepScreenshot("web_poster.png");
@@ -206,6 +209,21 @@ TEST_F(RingAlertTest, APosterTakenAwayAsItArrivesLeavesNoShowingPosterBehind) {
     java->online = false;
     ScreenManager::onSplash();
     ASSERT_TRUE(settle([] { return running<Splash>() != nullptr && running<Splash>()->acceptsInput(); }, 2500));
+}
+
+TEST_F(RingAlertTest, AFailingListFetchDoesNotWakeTheTitleUnderThePoster) {
+    server.serve("/webservice/api/moregames/6", HttpsReply::page("down", 503));
+    servePoster(1, "https://example.com/store/first");
+    Splash* t = title();
+    ASSERT_TRUE(settle([&] {
+        return poster(*t) && poster(*t)->isShown() && AlertIndex_MoreGame == 0 &&
+               server.hits("/webservice/api/moregames/6") == 1;
+    }));
+    EXPECT_EQ(isWebPosterLoaded, kPosterShowing);
+    advance(20);  // past the loading bar and the intro
+    EXPECT_FALSE(t->acceptsInput());
+    tap(kPosterClose);
+    ASSERT_TRUE(settle([&] { return t->acceptsInput(); }, 120));
 }
 
 TEST_F(RingAlertTest, AnAnswerForARemovedPosterIsDropped) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +22,9 @@ namespace web_test {
 // The whole bytes of a built picture, to serve as a web picture.
 inline std::string builtPicture(const std::string& name) {
     std::ifstream in(std::string(GLEAMPLATE_BUILT_ASSETS) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 // The game online, talking to a cross-promotion service on loopback.

@@ -270,7 +270,8 @@ void Director::deliverKey(Key k) {
 namespace {
 
 void visit(Node& node, const Transform& parentWorld, std::vector<Director::DrawItem>& out) {
-    if (!node.isVisible()) return;
+    // A node scaled to nothing shows nothing, and so takes no touch either.
+    if (!node.isVisible() || node.scaleX() == 0 || node.scaleY() == 0) return;
     const Transform world = parentWorld * node.nodeToParent();
     if (node.drawsChildren()) {
         out.push_back({&node, world, node.globalZ(), static_cast<int>(out.size())});

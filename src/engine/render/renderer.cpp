@@ -110,7 +110,12 @@ void Renderer::drawQuad(const Texture* texture, BlendFunc blend, const Vertex (&
 void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, std::span<const Vertex> vertices,
                              std::span<const int> indices) {
     const Alpha alpha = texture ? texture->alpha() : Alpha::Straight;
-    const int mode = blendModeFor(blend, alpha);
+    // An opaque picture drawn at full alpha replaces what is below: without blending the rasteriser need not read
+    // the target, and can drop whatever earlier draws it covers.
+    const bool replaces =
+        !alphaOnly_ && blend == kBlendNormal && (!texture || texture->opaque()) &&
+        std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.color.a == 255; });
+    const int mode = replaces ? static_cast<int>(SDL_BLENDMODE_NONE) : blendModeFor(blend, alpha);
     if (texture != batchTexture_ || mode != batchBlend_) {
         flush();
         batchTexture_ = texture;

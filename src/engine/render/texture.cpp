@@ -14,8 +14,8 @@ namespace {
 std::atomic<std::size_t> liveTextures{0};
 }  // namespace
 
-Texture::Texture(SDL_Texture* handle, int width, int height, Alpha alpha)
-    : handle_(handle), width_(width), height_(height), alpha_(alpha) {
+Texture::Texture(SDL_Texture* handle, int width, int height, Alpha alpha, bool opaque)
+    : handle_(handle), width_(width), height_(height), alpha_(alpha), opaque_(opaque) {
     ++liveTextures;
 }
 
@@ -71,6 +71,8 @@ std::shared_ptr<Texture> Texture::decode(Renderer& renderer, std::span<const std
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return nullptr;
+    // Without an alpha channel, a colour key or a palette (which may carry transparency) every pixel is opaque.
+    const bool opaque = loaded->format->Amask == 0 && !loaded->format->palette && !SDL_HasColorKey(loaded);
     // SDL premultiplies only ARGB8888 pixels (it refuses other layouts), so pictures are decoded into that.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -87,7 +89,7 @@ std::shared_ptr<Texture> Texture::decode(Renderer& renderer, std::span<const std
     const int tw = rgba->w, th = rgba->h;
     SDL_FreeSurface(rgba);
     if (!t) return nullptr;
-    return std::make_shared<Texture>(t, tw, th, Alpha::Premultiplied);
+    return std::make_shared<Texture>(t, tw, th, Alpha::Premultiplied, opaque);
 }
 
 std::shared_ptr<Texture> Texture::load(Renderer& renderer, const std::string& path) {

@@ -20,7 +20,8 @@ enum class Alpha { Premultiplied, Straight };
 // A picture on the GPU. Its size is in pixels.
 class Texture {
 public:
-    Texture(SDL_Texture* handle, int width, int height, Alpha alpha);
+    // `opaque` tells that every pixel has full alpha, which lets the renderer draw it without blending.
+    Texture(SDL_Texture* handle, int width, int height, Alpha alpha, bool opaque = false);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -35,6 +36,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Alpha alpha() const { return alpha_; }
+    // True when every pixel has full alpha, as with pictures that have no alpha channel.
+    bool opaque() const { return opaque_; }
     // The number of textures alive in the process.
     static std::size_t liveCount();
 
@@ -43,6 +46,7 @@ private:
     int width_;
     int height_;
     Alpha alpha_;
+    bool opaque_ = false;
 };
 
 // The largest picture side that decoding accepts.

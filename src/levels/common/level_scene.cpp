@@ -59,9 +59,19 @@ bool LevelScene::isUnlocked(int item) { return settings().getBool(keys::videoUnl
 
 bool LevelScene::init() {
     TouchListener& touches = addTouchListener();
-    touches.onBegan = [this](const Touch& t) { touchBegan(t); };
-    touches.onMoved = [this](const Touch& t) { touchMoved(t); };
-    touches.onEnded = [this](const Touch& t) { touchEnded(t); };
+    touches.onBegan = [this](const Touch& t) {
+        fingerDown_ = true;
+        lastTouch_ = t;
+        touchBegan(t);
+    };
+    touches.onMoved = [this](const Touch& t) {
+        lastTouch_ = t;
+        touchMoved(t);
+    };
+    touches.onEnded = [this](const Touch& t) {
+        fingerDown_ = false;
+        touchEnded(t);
+    };
     touchListener = &touches;
 
     for (AdCall call : description.ads) {
@@ -163,6 +173,8 @@ void LevelScene::TouchStatus(bool enabled) {
     inputWanted_ = enabled;
     // An open pop-up keeps the step's input off, whatever a finishing sequence asks for.
     const bool on = enabled && !PopupGate::blocks(*this);
+    // Once the step turns its input off it hears no lift, and it has let go of what it held itself.
+    if (!on) fingerDown_ = false;
     touchListener->setEnabled(on);
     menuBar->setEnabled(on);
     if (itemPanel) {
@@ -184,8 +196,16 @@ void LevelScene::checkSchedule() {
     stepCheck();
 }
 
+void LevelScene::endGesture() {
+    if (!fingerDown_) return;
+    fingerDown_ = false;
+    touchEnded(lastTouch_);
+}
+
 void LevelScene::onKeyReleased(Key) {
     if (!menuBar->isEnabled()) return;
+    // The alert takes the input while a finger may still hold a tool; the step lets go of it now.
+    endGesture();
     playEffect("button.mp3");
     TouchStatus(false);
     AlertIndexEx = kExitAlert;

@@ -1,5 +1,6 @@
 #include "levels/toast/toast_level3.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/screen_manager.h"
@@ -151,10 +152,18 @@ void Toast_Level3::touchEnded(const Touch& touch) {
 
 // The knife follows the finger up and down only; the cut starts the moment its blade meets the cut zone.
 void Toast_Level3::pullKnife() {
+    // The probe rides with the grip; it is placed before the move too, since the knife hops without it.
+    auto probeAt = [this](Vec2 grip) {
+        dragProbe->setPosition({grip.x - 130 * layoutScaleX, grip.y + 170 * layoutScale});
+        return dragProbe->boundingBox();
+    };
+    const Rect before = probeAt(knife->position());
     knife->setPosition({knife->position().x, touchPoint.y});
-    const Vec2 grip = knife->position();
-    dragProbe->setPosition({grip.x - 130 * layoutScaleX, grip.y + 170 * layoutScale});
-    if (dragProbe->boundingBox().intersects(dropZone->boundingBox())) cut(taskNumber);
+    const Rect after = probeAt(knife->position());
+    // A quick finger carries the blade past the cut between two moves, so the whole way it went counts.
+    const float low = std::min(before.minY(), after.minY());
+    const Rect swept{{after.minX(), low}, {after.size.width, std::max(before.maxY(), after.maxY()) - low}};
+    if (swept.intersects(dropZone->boundingBox())) cut(taskNumber);
 }
 
 // Cut k (0 for the first): the knife goes down through the loaf, the slice slides off to the right, the knife hops

@@ -362,8 +362,11 @@ bool Monkey::wouldQuit(engine::Vec2 at) const {
     for (const gleamplate::RingAlertExtra* alert : openAlerts()) {
         if (alert->mode() != gleamplate::kExitAlert) continue;
         // On the title the exit alert's yes button comes second.
+        // Touches land on whole pixels, so the box is taken a little wider.
         if (const engine::Node* yes = panelButton(*alert, 1)) {
-            if (worldBox(*yes).contains(at)) return true;
+            const engine::Rect box = worldBox(*yes);
+            const engine::Rect wider{{box.minX() - 4, box.minY() - 4}, {box.size.width + 8, box.size.height + 8}};
+            if (wider.contains(at)) return true;
         }
     }
     return false;
