@@ -322,7 +322,7 @@ TEST_F(Bench, BothRecipes) {
     runFrames(1);
     const double launchMs = meter.launchMs();
 
-    const double floor = floorMs();
+    double floor = floorMs();
     std::printf("floor (bare renderer, 2 full-screen layers + 10 sprites of 300x300): %.2f ms median\n", floor);
 
     Counts first, last, firstShown, lastShown;
@@ -347,6 +347,11 @@ TEST_F(Bench, BothRecipes) {
             round, shown.nodes, shown.cached, shown.textures, c.nodes, c.cached, c.textures);
         std::fflush(stdout);
     }
+
+    // Other work on the machine slows the software rasteriser; the quieter of two floor measurements counts.
+    const double floorAgain = floorMs();
+    std::printf("floor again after the rounds: %.2f ms median\n", floorAgain);
+    floor = std::min(floor, floorAgain);
 
     std::printf("\n%-28s %7s %8s %8s %8s %9s %9s %6s\n", "scene", "frames", "med ms", "p99 ms", "max ms", "work p99",
                 "build ms", "calls");

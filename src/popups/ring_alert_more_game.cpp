@@ -26,7 +26,8 @@ namespace {
 constexpr int kBackdropOpacity = 145;
 constexpr int kConnectingZ = 15;
 constexpr float kRowHeight = 128;
-constexpr float kInnerHeight = RingAlert_MoreGame::kSlots / 2 * kRowHeight;
+constexpr int kRows = RingAlert_MoreGame::kSlots / 2;  // two games a row
+constexpr float kInnerHeight = kRows * kRowHeight;
 
 struct Layout {
     Vec2 centre;
@@ -147,7 +148,8 @@ void RingAlert_MoreGame::buildList(bool hidden) {
     // Two columns, slot 0 at the top left; each row 128 below the one above.
     for (int i = 0; i < kSlots; ++i) {
         const float x = i % 2 == 0 ? 192 : 560;
-        const float y = kInnerHeight - 60 - static_cast<float>(i / 2) * kRowHeight;
+        const int row = i / 2;
+        const float y = kInnerHeight - 60 - static_cast<float>(row) * kRowHeight;
         gameSlots[static_cast<std::size_t>(i)]->setPosition({x, y});
         auto icon = Sprite::create("web_icon.png");
         icon->setPosition({59, 59.5f});

@@ -84,29 +84,30 @@ Result readSaved(const std::string& path, const Request& request) {
 
 void fetch(const Request& request, std::weak_ptr<void> owner, std::function<void(const Result&)> done) {
     const std::string url = "https://" + host() + request.path;
-    engine::http().get(url, request.tag, std::move(owner), [request, done](const engine::HttpResponse& response) {
-        const std::string path = engine::files().writableDir() + request.fileName;
-        if (!response.succeeded) {
-            engine::debugLog("onHttpRequestCompleted - Response code: %lu",
-                             static_cast<unsigned long>(response.responseCode));
-            engine::debugLog("onHttpRequestCompleted - Response failed");
-            engine::debugLog("onHttpRequestCompleted - Error buffer: %s", response.errorBuffer.c_str());
-            Result failed;
-            failed.documentPath = path;
-            done(failed);
-            return;
-        }
-        engine::debugLog("\n");
-        engine::debugLog("Path= %s", path.c_str());
-        // The answer is read back from the saved file; when it cannot be saved, the old file stays whole and
-        // this answer shows nothing.
-        if (!engine::Files::writeAtomically(path, response.body)) {
-            engine::log("web document %s: cannot be saved", request.fileName.c_str());
-            done(nothing(path));
-            return;
-        }
-        done(readSaved(path, request));
-    });
+    engine::http().get(
+        url, request.tag, std::move(owner), [request, done = std::move(done)](const engine::HttpResponse& response) {
+            const std::string path = engine::files().writableDir() + request.fileName;
+            if (!response.succeeded) {
+                engine::debugLog("onHttpRequestCompleted - Response code: %lu",
+                                 static_cast<unsigned long>(response.responseCode));
+                engine::debugLog("onHttpRequestCompleted - Response failed");
+                engine::debugLog("onHttpRequestCompleted - Error buffer: %s", response.errorBuffer.c_str());
+                Result failed;
+                failed.documentPath = path;
+                done(failed);
+                return;
+            }
+            engine::debugLog("\n");
+            engine::debugLog("Path= %s", path.c_str());
+            // The answer is read back from the saved file; when it cannot be saved, the old file stays whole and
+            // this answer shows nothing.
+            if (!engine::Files::writeAtomically(path, response.body)) {
+                engine::log("web document %s: cannot be saved", request.fileName.c_str());
+                done(nothing(path));
+                return;
+            }
+            done(readSaved(path, request));
+        });
 }
 
 bool fetchPicture(const std::string& url, std::weak_ptr<void> owner,
@@ -116,7 +117,7 @@ bool fetchPicture(const std::string& url, std::weak_ptr<void> owner,
         engine::log("web picture not fetched: \"%s\" is not a web address", url.c_str());
         return false;
     }
-    engine::http().get(url, "", std::move(owner), [done](const engine::HttpResponse& response) {
+    engine::http().get(url, "", std::move(owner), [done = std::move(done)](const engine::HttpResponse& response) {
         if (!response.succeeded) {
             done(nullptr);
             return;
