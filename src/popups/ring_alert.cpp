@@ -73,8 +73,10 @@ std::shared_ptr<Texture> RingAlert::savedPoster(int slot) {
 bool RingAlert::init() {
     mode_ = AlertIndex;
     const Size visible = Director::instance().visibleSize();
-    layoutScaleX = visible.width / 768;
-    layoutScaleY = visible.height / 1024;
+    // Landscape positions are written for a 1024 x 768 canvas, so the factors count from that canvas there.
+    const bool landscape = deviceOrientation == kLandscape;
+    layoutScaleX = visible.width / (landscape ? 1024.0f : 768.0f);
+    layoutScaleY = visible.height / (landscape ? 768.0f : 1024.0f);
     layoutScale = std::min(layoutScaleX, layoutScaleY);
 
     if (mode_ == kTitlePoster) {
@@ -190,7 +192,9 @@ void RingAlert::showPoster(std::shared_ptr<Texture> texture, bool save) {
 
     auto dim = Sprite::create("black_screen.png");
     dim->setPosition(at(l.centre));
-    dim->setScale(layoutScaleX, layoutScaleY);
+    // The dimmer is a picture of the portrait canvas: stretched to the whole visible area in either orientation.
+    const Size screen = Director::instance().visibleSize();
+    dim->setScale(screen.width / dim->contentSize().width, screen.height / dim->contentSize().height);
     dim->setOpacity(0);
     dim->run(fadeTo(1, kBackdropOpacity));
     dimBackdrop = dim.get();

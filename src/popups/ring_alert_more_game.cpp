@@ -63,8 +63,10 @@ bool RingAlert_MoreGame::isListShown() const { return listPanel && listPanel->is
 bool RingAlert_MoreGame::init() {
     if (AlertIndex_MoreGame != kMoreGamesList) return false;
     const Size visible = Director::instance().visibleSize();
-    layoutScaleX = visible.width / 768;
-    layoutScaleY = visible.height / 1024;
+    // Landscape positions are written for a 1024 x 768 canvas, so the factors count from that canvas there.
+    const bool landscape = deviceOrientation == kLandscape;
+    layoutScaleX = visible.width / (landscape ? 1024.0f : 768.0f);
+    layoutScaleY = visible.height / (landscape ? 768.0f : 1024.0f);
     layoutScale = std::min(layoutScaleX, layoutScaleY);
 
     if (isLoadedAllImageFromServer == 1) {
@@ -116,7 +118,9 @@ void RingAlert_MoreGame::buildList(bool hidden) {
 
     auto dim = Sprite::create("black_screen.png");
     dim->setPosition(centre);
-    dim->setScale(layoutScaleX, layoutScaleY);
+    // The dimmer is a picture of the portrait canvas: stretched to the whole visible area in either orientation.
+    const Size screen = Director::instance().visibleSize();
+    dim->setScale(screen.width / dim->contentSize().width, screen.height / dim->contentSize().height);
     dim->setOpacity(kBackdropOpacity);
     dim->setVisible(!hidden);
     dimBackdrop = dim.get();

@@ -274,3 +274,36 @@ TEST_F(RingAlertTest, TheFinalSceneTreatsABrokenSavedPosterAsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a screen wider than high the poster comes from "bannerlandscape", stands in the middle of the screen in its
+// wide frame and is saved wide.
+class LandscapeRingAlertTest : public RingAlertTest {
+protected:
+    LandscapeRingAlertTest() { visibleSize = {1024, 768}; }
+};
+
+TEST_F(LandscapeRingAlertTest, TheWidePosterStandsInTheMiddleAndIsSavedWide) {
+    startAtSlot(1);
+    pictures.serve(kPicture, HttpsReply::page(posterBytes()));
+    pictures.start();
+    server.serve(kBanner, HttpsReply::page(R"({"banner1":[{"bannerlandscape":")" + pictures.url(kPicture) +
+                                           R"(","bannerportrait":"https://127.0.0.1:1/tall.png",)"
+                                           R"("ituneslink":"https://example.com/store/wide"}]})"));
+    use(server, {&pictures});
+    Splash* t = title();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(settle([&] { return poster(*t) && poster(*t)->isShown(); }));
+    advance(1.2f);
+    runFrames(1, 1.0f / 60, true);
+    keepScreenshot("web_poster_landscape.png");
+    auto saved = savedPoster(1);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->width(), 920);
+    EXPECT_EQ(saved->height(), 690);
+    tap({512, 384});
+    EXPECT_EQ(lastArgs("showMoreApps"), std::vector<std::string>{"https://example.com/store/wide"});
+}
+
+}  // namespace
