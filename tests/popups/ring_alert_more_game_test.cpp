@@ -180,3 +180,35 @@ TEST_F(MoreGamesTest, OfflineTheListClosesItselfWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a screen wider than high the list opens in its wide board, in the middle of the screen.
+class LandscapeMoreGamesTest : public MoreGamesTest {
+protected:
+    LandscapeMoreGamesTest() { visibleSize = {1024, 768}; }
+};
+
+TEST_F(LandscapeMoreGamesTest, TheListOpensInTheMiddleOfAWideScreen) {
+    serveList(16);
+    launch();
+    Splash* title = running<Splash>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(settle([] { return isLoadedAllImageFromServer == 1; }));
+    ASSERT_TRUE(settle([&] { return title->acceptsInput(); }, 2500));
+    advance(1);
+    // The title lays out on its portrait canvas, stretched to the screen.
+    tap({kMoreGamesButton.x * 1024 / 768, kMoreGamesButton.y * 768 / 1024});
+    RingAlert_MoreGame* shown = list(*title);
+    ASSERT_NE(shown, nullptr);
+    advance(1);
+    runFrames(1, 1.0f / 60, true);
+    keepScreenshot("web_more_games_landscape.png");
+    const engine::Vec2 first = onScreen(*shown->slot(0));
+    EXPECT_GT(first.x, 0);
+    EXPECT_LT(first.x, 1024);
+    EXPECT_GT(first.y, 0);
+    EXPECT_LT(first.y, 768);
+}
+
+}  // namespace
