@@ -14,6 +14,13 @@ std::shared_ptr<Sprite> Sprite::create(std::string_view name) {
     return s;
 }
 
+std::shared_ptr<Sprite> Sprite::create(std::string_view name, Vec2 position, float scale) {
+    auto s = create(name);
+    s->setPosition(position);
+    s->setScale(scale);
+    return s;
+}
+
 std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture) {
     auto s = std::make_shared<Sprite>();
     if (texture) s->setContentSize(texture->size());

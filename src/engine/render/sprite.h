@@ -17,6 +17,8 @@ public:
     // A sprite showing the asset picture `name`, sized to it. A missing picture leaves an empty 0x0 sprite.
     static std::shared_ptr<Sprite> create(std::string_view name);
     static std::shared_ptr<Sprite> create(std::shared_ptr<Texture> texture);
+    // The same, placed at `position` and scaled by `scale`.
+    static std::shared_ptr<Sprite> create(std::string_view name, Vec2 position, float scale = 1);
 
     // A new picture by file name gives the sprite that picture's size.
     void setPicture(std::string_view name);

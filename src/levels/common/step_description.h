@@ -112,4 +112,15 @@ struct StepDescription {
     std::vector<EffectEntry> effects;
 };
 
+// The menu bar of the toast steps that stand on the common set-up: the more-games button stands still beneath the
+// menu button, Next waits at (700 X, 850 Y) with a 0.2 s press, and the bar sits at z 10.
+inline void useStillMenuBar(StepDescription& d) {
+    d.menuRow = 950;
+    d.wiggleSeconds = 0;
+    d.nextPosition = {700, 850, 0};
+    d.menuZ = 10;
+    d.moreGamesUnderMenu = true;
+    d.nextPulseSeconds = 0.2f;
+}
+
 }  // namespace gleamplate

@@ -70,13 +70,6 @@ std::string picture(const char* format, int a, int b = 0) {
     return name;
 }
 
-std::shared_ptr<Sprite> spriteAt(const char* name, Vec2 at, float scale = 1) {
-    auto s = Sprite::create(name);
-    s->setPosition(at);
-    s->setScale(scale);
-    return s;
-}
-
 }  // namespace
 
 HotChocolate_1::HotChocolate_1() : LevelScene(describe()) {}
@@ -120,7 +113,7 @@ void HotChocolate_1::addSprites() {
     addIngredients();
     addCandyPanel();
     addBigBottle();
-    auto s = spriteAt("hc_spoon1.png", atXS(1408, 320), layoutScale);
+    auto s = Sprite::create("hc_spoon1.png", atXS(1408, 320), layoutScale);
     s->setTag(0);
     spoon = s.get();
     addChild(s);
@@ -135,7 +128,7 @@ void HotChocolate_1::addHitSprites() {
     dropZone = zone.get();
     addChild(zone, kHitSpriteZ);
 
-    auto probe = spriteAt("detectSpr_img.png", {502, 3940}, layoutScale);
+    auto probe = Sprite::create("detectSpr_img.png", {502, 3940}, layoutScale);
     probe->setOpacity(100);
     probe->setVisible(false);
     dragProbe = probe.get();
@@ -143,25 +136,25 @@ void HotChocolate_1::addHitSprites() {
 }
 
 void HotChocolate_1::addStove() {
-    auto body = spriteAt("hc_stove.png", atXS(384, 350), layoutScale);
+    auto body = Sprite::create("hc_stove.png", atXS(384, 350), layoutScale);
     stove = body.get();
     addChild(body);
 
-    auto plus = spriteAt("hc_stove_plus.png", {54, 75});
+    auto plus = Sprite::create("hc_stove_plus.png", {54, 75});
     plus->setTag(kCold);
     plusKnob = plus.get();
     stove->addChild(plus);
 
-    auto minus = spriteAt("hc_stove_minus.png", {123, 75});
+    auto minus = Sprite::create("hc_stove_minus.png", {123, 75});
     minus->setTag(kHot);
     minusKnob = minus.get();
     stove->addChild(minus);
 
-    auto light = spriteAt("hc_stove_light1.png", {306, 75});
+    auto light = Sprite::create("hc_stove_light1.png", {306, 75});
     stoveLight = light.get();
     stove->addChild(light);
 
-    auto display = spriteAt("hc_stove_tem.png", {220, 75});
+    auto display = Sprite::create("hc_stove_tem.png", {220, 75});
     temperatureDisplay = display.get();
     stove->addChild(display);
     auto label = Label::create("0", "fonts/DIGITAL-7.TTF", 30);
@@ -172,23 +165,23 @@ void HotChocolate_1::addStove() {
     temperatureLabel = label.get();
     temperatureDisplay->addChild(label);
 
-    auto wire = spriteAt("mixer_wire.png", {50, 201});
+    auto wire = Sprite::create("mixer_wire.png", {50, 201});
     wire->setAnchor({1, 0.5f});
     stoveWire = wire.get();
     stove->addChild(wire, kBehindZ);
 
-    auto onOff = spriteAt("hc_stove_off.png", {375, 76});
+    auto onOff = Sprite::create("hc_stove_off.png", {375, 76});
     stoveSwitch = onOff.get();
     stove->addChild(onOff);
 }
 
 void HotChocolate_1::addPan() {
-    auto back = spriteAt("hc_pan_1.png", atXS(378, 493), layoutScale);
+    auto back = Sprite::create("hc_pan_1.png", atXS(378, 493), layoutScale);
     pan = back.get();
     addChild(back);
 
     auto addLayer = [this](const char* name, Vec2 at) {
-        auto s = spriteAt(name, at, 0);
+        auto s = Sprite::create(name, at, 0);
         Sprite* kept = s.get();
         pan->addChild(s);
         return kept;
@@ -197,7 +190,7 @@ void HotChocolate_1::addPan() {
     vanillaLayer = addLayer("hc_vanilla_2.png", {244, 117});
     marshmallowLayer = addLayer("hc_mm_2.png", {335, 113});
     for (std::size_t i = 0; i < panCandies.size(); ++i) {
-        auto candy = spriteAt("hc_candy_1.png", kPanCandies[i]);
+        auto candy = Sprite::create("hc_candy_1.png", kPanCandies[i]);
         if (i % 2 == 0) candy->setRotation(kTurnedCandy);
         candy->setVisible(false);
         panCandies[i] = candy.get();
@@ -207,38 +200,38 @@ void HotChocolate_1::addPan() {
     grid->setPosition({0, 0});
     meltGrid = grid.get();
     pan->addChild(grid);
-    auto melt = spriteAt("hc_candy1_ani1.png", {250, 138});
+    auto melt = Sprite::create("hc_candy1_ani1.png", {250, 138});
     melt->setTag(0);
     melt->setOpacity(0);
     meltFrame = melt.get();
     meltGrid->addChild(melt);
 
     // Added after the pan, the front wall covers whatever lies low in it.
-    auto front = spriteAt("hc_pan_2.png", atXS(378, 493), layoutScale);
+    auto front = Sprite::create("hc_pan_2.png", atXS(378, 493), layoutScale);
     panFront = front.get();
     addChild(front);
 }
 
 void HotChocolate_1::addIngredients() {
-    auto carton = spriteAt("hc_milk_1.png", atXS(1200, 800), layoutScale);
+    auto carton = Sprite::create("hc_milk_1.png", atXS(1200, 800), layoutScale);
     milkCarton = carton.get();
     addChild(carton);
 
     auto addJar = [this](const char* back, const char* inside, const char* front, Sprite*& jar, Sprite*& contents,
                          Sprite*& glass) {
-        auto j = spriteAt(back, atXS(1372, 770), layoutScale);
+        auto j = Sprite::create(back, atXS(1372, 770), layoutScale);
         jar = j.get();
         addChild(j);
         const Vec2 centre = jar->contentSize().centre();
-        auto c = spriteAt(inside, centre);
+        auto c = Sprite::create(inside, centre);
         contents = c.get();
         jar->addChild(c);
-        auto f = spriteAt(front, centre);
+        auto f = Sprite::create(front, centre);
         glass = f.get();
         jar->addChild(f);
     };
     auto addHeld = [this](const char* name, Sprite*& held) {
-        auto h = spriteAt(name, atXY(1200, 800), 0.65f * layoutScale);
+        auto h = Sprite::create(name, atXY(1200, 800), 0.65f * layoutScale);
         h->setVisible(false);
         held = h.get();
         addChild(h);
@@ -252,16 +245,16 @@ void HotChocolate_1::addIngredients() {
 Sprite* HotChocolate_1::fillBottle(Node& bottle, int colour, std::array<Sprite*, 8>* candies) {
     const std::string candy = picture("hc_candy_%d.png", colour);
     for (std::size_t i = 0; i < 8; ++i) {
-        auto c = spriteAt(candy.c_str(), kBottleCandies[i]);
+        auto c = Sprite::create(candy.c_str(), kBottleCandies[i]);
         if (i % 2 == 0) c->setRotation(kTurnedCandy);
         if (candies) (*candies)[i] = c.get();
         bottle.addChild(c, kBehindZ);
     }
     const Vec2 centre = bottle.contentSize().centre();
-    auto cap = spriteAt("hc_botle_cap.png", centre);
+    auto cap = Sprite::create("hc_botle_cap.png", centre);
     Sprite* kept = cap.get();
     bottle.addChild(cap, kBehindZ);
-    bottle.addChild(spriteAt("hc_botle_back.png", centre), kBottleBackZ);
+    bottle.addChild(Sprite::create("hc_botle_back.png", centre), kBottleBackZ);
     return kept;
 }
 
@@ -296,7 +289,7 @@ void HotChocolate_1::addCandyPanel() {
 }
 
 void HotChocolate_1::addBigBottle() {
-    auto bottle = spriteAt("hc_bottle1.png", atXS(480, 700), layoutScale);
+    auto bottle = Sprite::create("hc_bottle1.png", atXS(480, 700), layoutScale);
     bottle->setVisible(false);
     bigBottle = bottle.get();
     bigBottleCap = fillBottle(*bigBottle, 1, &bigBottleCandies);

@@ -75,13 +75,6 @@ int spoonAfterDrop(int stirring) {
     return stirring == 0 ? Toast_Level1::kSpoonInForFirst : Toast_Level1::kSpoonInForSecond;
 }
 
-std::shared_ptr<Sprite> spriteAt(const char* name, Vec2 at, float scale = 1) {
-    auto s = Sprite::create(name);
-    s->setPosition(at);
-    s->setScale(scale);
-    return s;
-}
-
 // How each ingredient pours once it is dropped on the bowl (canvas points, degrees, seconds).
 struct PourScript {
     Vec2 pourPoint;
@@ -128,12 +121,7 @@ StepDescription Toast_Level1::describe() {
     d.foodIndex = kToast;
     d.gate = false;
     d.firstEntry = FirstEntry::ByAddSprites;
-    d.menuRow = 950;
-    d.wiggleSeconds = 0;
-    d.nextPosition = {700, 850, 0};
-    d.menuZ = 10;
-    d.moreGamesUnderMenu = true;
-    d.nextPulseSeconds = 0.2f;
+    useStillMenuBar(d);
     d.following = &ScreenManager::onToast_Level2;
     d.touchOffBeforeLeaving = true;
     d.sounds = {{kPopupOpenSound, "popup_open.mp3"},
@@ -165,19 +153,19 @@ void Toast_Level1::addSprites() {
 }
 
 void Toast_Level1::addHitSprites() {
-    auto stir = spriteAt("detectDiff.png", atXS(384, 345));
+    auto stir = Sprite::create("detectDiff.png", atXS(384, 345));
     stir->setScale(layoutScaleX, layoutScaleY);
     stir->setVisible(false);
     stirZone = stir.get();
     addChild(stir, kHitSpriteZ);
 
-    auto zone = spriteAt("detect_hotizontal.png", atXS(385, 531));
+    auto zone = Sprite::create("detect_hotizontal.png", atXS(385, 531));
     zone->setScale(2 * layoutScaleX, 1.5f * layoutScaleY);
     zone->setOpacity(0);
     dropZone = zone.get();
     addChild(zone, kHitSpriteZ);
 
-    auto probe = spriteAt("detectSpr_img.png", atXY(502, 394));
+    auto probe = Sprite::create("detectSpr_img.png", atXY(502, 394));
     probe->setScale(layoutScaleX, layoutScaleY);
     probe->setVisible(false);
     dragProbe = probe.get();
@@ -185,13 +173,13 @@ void Toast_Level1::addHitSprites() {
 }
 
 void Toast_Level1::addBowl() {
-    auto bowl = spriteAt("toast_bowl1.png", atXS(384, 322), layoutScale);
+    auto bowl = Sprite::create("toast_bowl1.png", atXS(384, 322), layoutScale);
     doughBowl = bowl.get();
     addChild(bowl);
 
     // The contents lie on the bowl's own canvas and grow from its middle as they pour in.
     auto content = [this](const char* name, float scale) {
-        auto s = spriteAt(name, {212, 188}, scale);
+        auto s = Sprite::create(name, {212, 188}, scale);
         Sprite* kept = s.get();
         doughBowl->addChild(s);
         return kept;
@@ -204,7 +192,7 @@ void Toast_Level1::addBowl() {
     bowlButter->setOpacity(0);
 
     // The spoon is added here so that it draws above the bowl and below its front.
-    auto s = spriteAt("hc_spoon1.png", atXS(1500, 625), layoutScale);
+    auto s = Sprite::create("hc_spoon1.png", atXS(1500, 625), layoutScale);
     s->setTag(kSpoonWaiting);
     spoon = s.get();
     addChild(s);
@@ -219,17 +207,17 @@ void Toast_Level1::addBowl() {
         for (int i = 0; i < kDoughPictures; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, formats[k], i + 1);
-            auto frame = spriteAt(name, places[k]);
+            auto frame = Sprite::create(name, places[k]);
             frame->setOpacity(0);
             doughFrames[k][static_cast<std::size_t>(i)] = frame.get();
             grid->addChild(frame);
         }
     }
-    auto flour = spriteAt("toast_bowl_flour.png", {206, 170}, 0);
+    auto flour = Sprite::create("toast_bowl_flour.png", {206, 170}, 0);
     bowlFlour = flour.get();
     doughBowl->addChild(flour);
 
-    auto front = spriteAt("toast_bowl2.png", atXS(384, 322), layoutScale);
+    auto front = Sprite::create("toast_bowl2.png", atXS(384, 322), layoutScale);
     bowlFront = front.get();
     addChild(front);
 }
@@ -237,14 +225,14 @@ void Toast_Level1::addBowl() {
 void Toast_Level1::addTools() {
     const Vec2 offScreen = atXS(1200, 775);
     auto tool = [this, offScreen](const char* name) {
-        auto s = spriteAt(name, offScreen, layoutScale);
+        auto s = Sprite::create(name, offScreen, layoutScale);
         s->setTag(kReadyToPour);
         Sprite* kept = s.get();
         addChild(s);
         return kept;
     };
     auto inside = [](Sprite* parent, const char* name, int z) {
-        auto s = spriteAt(name, parent->contentSize().centre());
+        auto s = Sprite::create(name, parent->contentSize().centre());
         Sprite* kept = s.get();
         parent->addChild(s, z);
         return kept;

@@ -48,13 +48,6 @@ constexpr int kHintPointsUp = 0;
 constexpr int kHintPointsDown = 180;
 constexpr int kHintBobs = 2;
 
-std::shared_ptr<Sprite> spriteAt(const char* name, Vec2 at, float scale = 1) {
-    auto s = Sprite::create(name);
-    s->setPosition(at);
-    s->setScale(scale);
-    return s;
-}
-
 }  // namespace
 
 Toast_Level2::Toast_Level2() : LevelScene(describe()) {}
@@ -68,12 +61,7 @@ StepDescription Toast_Level2::describe() {
     d.tableY = 345;
     d.gate = false;
     d.firstEntry = FirstEntry::ByAddSprites;
-    d.menuRow = 950;
-    d.wiggleSeconds = 0;
-    d.nextPosition = {700, 850, 0};
-    d.menuZ = 10;
-    d.moreGamesUnderMenu = true;
-    d.nextPulseSeconds = 0.2f;
+    useStillMenuBar(d);
     d.following = &ScreenManager::onToast_Level3;
     d.sounds = {{kWhooshSound, "whoo_came.mp3"},
                 {kPourSound, "pour1.mp3"},
@@ -103,20 +91,20 @@ void Toast_Level2::addSprites() {
 }
 
 void Toast_Level2::addHitSprites() {
-    auto zone = spriteAt("detectDiff.png", atXS(310, 870));
+    auto zone = Sprite::create("detectDiff.png", atXS(310, 870));
     zone->setScale(2.5f * layoutScaleX, 2 * layoutScaleY);
     zone->setTag(kDoorNotYetOpened);
     zone->setOpacity(0);
     ovenZone = zone.get();
     addChild(zone, kHitSpriteZ);
 
-    auto drop = spriteAt("detect_hotizontal.png", atXS(390, 340));
+    auto drop = Sprite::create("detect_hotizontal.png", atXS(390, 340));
     drop->setScale(1.5f * layoutScaleX, 1.5f * layoutScaleY);
     drop->setOpacity(0);
     dropZone = drop.get();
     addChild(drop, kHitSpriteZ);
 
-    auto probe = spriteAt("detectSpr_img.png", atXY(695, 825));
+    auto probe = Sprite::create("detectSpr_img.png", atXY(695, 825));
     probe->setScale(layoutScaleX, layoutScaleY);
     probe->setOpacity(0);
     dragProbe = probe.get();
@@ -124,37 +112,37 @@ void Toast_Level2::addHitSprites() {
 }
 
 void Toast_Level2::addOven() {
-    auto body = spriteAt("toast_oven1.png", atXS(384, 741), 0.85f * layoutScale);
+    auto body = Sprite::create("toast_oven1.png", atXS(384, 741), 0.85f * layoutScale);
     ovenBody = body.get();
     addChild(body);
 
-    auto door = spriteAt("toast_oven2.png", atXS(384, 741), 0.85f * layoutScale);
+    auto door = Sprite::create("toast_oven2.png", atXS(384, 741), 0.85f * layoutScale);
     ovenDoor = door.get();
     addChild(door);
 
     // The knob and the lamp sit on the oven's panel, so their boxes are in the oven's own units.
-    auto knob = spriteAt("toast_oven5.png", {580, 360});
+    auto knob = Sprite::create("toast_oven5.png", {580, 360});
     knob->setTag(0);
     ovenKnob = knob.get();
     ovenBody->addChild(knob);
 
-    auto lamp = spriteAt("toast_oven7.png", {580, 225});
+    auto lamp = Sprite::create("toast_oven7.png", {580, 225});
     ovenIndicator = lamp.get();
     ovenBody->addChild(lamp);
 }
 
 void Toast_Level2::addTray() {
-    auto tin = spriteAt("toast_tray1.png", atXS(384, 175), 0.8f * layoutScale);
+    auto tin = Sprite::create("toast_tray1.png", atXS(384, 175), 0.8f * layoutScale);
     tin->setTag(kTrayOnTable);
     bakingTray = tin.get();
     addChild(tin);
 
     const Vec2 centre = bakingTray->contentSize().centre();
-    auto dough = spriteAt("toast_tray3.png", centre, 0);
+    auto dough = Sprite::create("toast_tray3.png", centre, 0);
     trayDough = dough.get();
     bakingTray->addChild(dough, kContentZ);
 
-    auto loaf = spriteAt("toast_tray4.png", centre);
+    auto loaf = Sprite::create("toast_tray4.png", centre);
     loaf->setOpacity(0);
     trayLoaf = loaf.get();
     bakingTray->addChild(loaf, kContentZ);
@@ -166,21 +154,21 @@ void Toast_Level2::addTray() {
 }
 
 void Toast_Level2::addBowl() {
-    auto bowl = spriteAt("toast_bowl1.png", atXS(1595, 400), 0.7f * layoutScale);
+    auto bowl = Sprite::create("toast_bowl1.png", atXS(1595, 400), 0.7f * layoutScale);
     bowl->setTag(0);
     doughBowl = bowl.get();
     addChild(bowl);
 
-    auto dough = spriteAt("toast_2_ani5.png", {208, 177});
+    auto dough = Sprite::create("toast_2_ani5.png", {208, 177});
     bowlDough = dough.get();
     doughBowl->addChild(dough, kContentZ);
 
-    auto front = spriteAt("toast_bowl2.png", doughBowl->contentSize().centre());
+    auto front = Sprite::create("toast_bowl2.png", doughBowl->contentSize().centre());
     bowlFront = front.get();
     doughBowl->addChild(front, kContentZ);
 
     // The stream hangs from the lip by its upper right corner and wobbles between two pictures.
-    auto pour = spriteAt("toast_dough_ani1.png", {18, 215});
+    auto pour = Sprite::create("toast_dough_ani1.png", {18, 215});
     pour->setAnchor({1, 1});
     pour->setVisible(false);
     pourStream = pour.get();
@@ -191,7 +179,7 @@ void Toast_Level2::addBowl() {
 }
 
 void Toast_Level2::addTimer() {
-    auto frame = spriteAt("progress_bar_back1.png", atXS(-100, 400));
+    auto frame = Sprite::create("progress_bar_back1.png", atXS(-100, 400));
     frame->setScale(layoutScaleX, layoutScaleY);
     progressFrame = frame.get();
     addChild(frame);

@@ -48,12 +48,6 @@ Band bandOf(int k) {
     return kBands[k / 2];
 }
 
-std::shared_ptr<Sprite> spriteAt(const char* name, Vec2 at) {
-    auto s = Sprite::create(name);
-    s->setPosition(at);
-    return s;
-}
-
 }  // namespace
 
 Toast_Level3::Toast_Level3() : LevelScene(describe()) {}
@@ -66,12 +60,7 @@ StepDescription Toast_Level3::describe() {
     d.adManage = true;
     d.gate = false;
     d.firstEntry = FirstEntry::None;
-    d.menuRow = 950;
-    d.wiggleSeconds = 0;
-    d.nextPosition = {700, 850, 0};
-    d.menuZ = 10;
-    d.moreGamesUnderMenu = true;
-    d.nextPulseSeconds = 0.2f;
+    useStillMenuBar(d);
     d.following = &ScreenManager::onToast_Level4;
     d.touchOffBeforeLeaving = true;
     d.sounds = {{kKnifeCutSound, "knife_cut.mp3"}, {2, "pour1.mp3"}, {3, "add_batter.mp3"}, {4, "oven_ready.mp3"}};
@@ -89,13 +78,13 @@ void Toast_Level3::addSprites() {
 }
 
 void Toast_Level3::addHitSprites() {
-    auto zone = spriteAt("detectSpr_img.png", atXS(450, 465));
+    auto zone = Sprite::create("detectSpr_img.png", atXS(450, 465));
     zone->setScale(1.2f * layoutScaleX, 1.2f * layoutScaleY);
     zone->setOpacity(0);
     dropZone = zone.get();
     addChild(zone, kHitSpriteZ);
 
-    auto probe = spriteAt("detectSpr_img.png", atXY(695, 825));
+    auto probe = Sprite::create("detectSpr_img.png", atXY(695, 825));
     probe->setScale(layoutScaleX, layoutScaleY);
     probe->setOpacity(0);
     dragProbe = probe.get();
@@ -105,7 +94,7 @@ void Toast_Level3::addHitSprites() {
 // The board, the ten slices in their places (only the first shows), the knife over the first cut, and the rest of
 // the loaf drawn last, over all of them.
 void Toast_Level3::addBoardAndLoaf() {
-    auto board = spriteAt("toast_chopping-board.png", atXS(370, 325));
+    auto board = Sprite::create("toast_chopping-board.png", atXS(370, 325));
     board->setScale(1.25f * layoutScale, layoutScale);
     choppingBoard = board.get();
     addChild(board);
@@ -113,20 +102,20 @@ void Toast_Level3::addBoardAndLoaf() {
     for (int i = 0; i < kSlices; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "toast_bread%d.png", i + 1);
-        auto slice = spriteAt(name, atXS(300, 380));
+        auto slice = Sprite::create(name, atXS(300, 380));
         slice->setScale(layoutScale);
         slice->setVisible(i == 0);
         breadSlices[static_cast<std::size_t>(i)] = slice.get();
         addChild(slice);
     }
 
-    auto k = spriteAt("toast_knife.png", atXS(595, 360));
+    auto k = Sprite::create("toast_knife.png", atXS(595, 360));
     k->setAnchor({0.8f, 0.1f});
     k->setScale(layoutScale);
     knife = k.get();
     addChild(k);
 
-    auto rest = spriteAt("toast_bread1_1.png", atXS(300, 380));
+    auto rest = Sprite::create("toast_bread1_1.png", atXS(300, 380));
     rest->setScale(layoutScale);
     loafOverlay = rest.get();
     addChild(rest);

@@ -44,13 +44,6 @@ constexpr int kHintPointsUp = 0;
 constexpr int kHintPointsDown = 180;
 constexpr int kHintBobs = 2;
 
-std::shared_ptr<Sprite> spriteAt(const char* name, Vec2 at, float scale = 1) {
-    auto s = Sprite::create(name);
-    s->setPosition(at);
-    s->setScale(scale);
-    return s;
-}
-
 }  // namespace
 
 Toast_Level4::Toast_Level4() : LevelScene(describe()) {}
@@ -63,12 +56,7 @@ StepDescription Toast_Level4::describe() {
     d.adManage = false;
     d.gate = false;
     d.firstEntry = FirstEntry::ByAddSprites;
-    d.menuRow = 950;
-    d.wiggleSeconds = 0;
-    d.nextPosition = {700, 850, 0};
-    d.menuZ = 10;
-    d.moreGamesUnderMenu = true;
-    d.nextPulseSeconds = 0.2f;
+    useStillMenuBar(d);
     d.following = &ScreenManager::onHotChocolate_2;
     d.sounds = {{1, "knife_cut.mp3"}, {kWhooshSound, "whoo_came.mp3"}, {3, "add_batter.mp3"}, {4, "oven_ready.mp3"}};
     // The completion reveal's firework (type 2) and falling ribbons (type 4).
@@ -87,14 +75,14 @@ void Toast_Level4::addSprites() {
 }
 
 void Toast_Level4::addHitSprites() {
-    auto zone = spriteAt("detectDiff.png", atXS(380, 430));
+    auto zone = Sprite::create("detectDiff.png", atXS(380, 430));
     zone->setScale(layoutScaleX, 2.5f * layoutScaleY);
     zone->setTag(0);
     zone->setOpacity(0);
     dropZone = zone.get();
     addChild(zone, kHitSpriteZ);
 
-    auto probe = spriteAt("detectSpr_img.png", atXY(695, 825));
+    auto probe = Sprite::create("detectSpr_img.png", atXY(695, 825));
     probe->setScale(layoutScaleX, layoutScaleY);
     probe->setOpacity(0);
     dragProbe = probe.get();
@@ -103,7 +91,7 @@ void Toast_Level4::addHitSprites() {
 
 void Toast_Level4::addToaster() {
     auto layer = [this](const char* name) {
-        auto s = spriteAt(name, atXS(380, 350), layoutScale);
+        auto s = Sprite::create(name, atXS(380, 350), layoutScale);
         Sprite* kept = s.get();
         addChild(s);
         return kept;
@@ -113,7 +101,7 @@ void Toast_Level4::addToaster() {
     toasterFront = layer("screen4_toast_oven3.png");
 
     auto slice = [this](const char* name, Vec2 at) {
-        auto s = spriteAt(name, at, 0.9f * layoutScale);
+        auto s = Sprite::create(name, at, 0.9f * layoutScale);
         Sprite* kept = s.get();
         addChild(s);
         return kept;
@@ -128,23 +116,23 @@ void Toast_Level4::addToaster() {
     }
 
     // The slider and its stop lie on the toaster's front, so their boxes and the travel follow its scale.
-    auto lever = spriteAt("screen4_toast_oven4.png", {kLeverRestX, kLeverY}, 0.85f);
+    auto lever = Sprite::create("screen4_toast_oven4.png", {kLeverRestX, kLeverY}, 0.85f);
     toasterLever = lever.get();
     toasterFront->addChild(lever);
-    auto stop = spriteAt("screen4_toast_oven4.png", {250, 90}, 0.55f);
+    auto stop = Sprite::create("screen4_toast_oven4.png", {250, 90}, 0.55f);
     stop->setOpacity(0);
     leverStop = stop.get();
     toasterFront->addChild(stop);
 }
 
 void Toast_Level4::addPlate() {
-    auto plate = spriteAt("toast_plate.png", atXS(1500, 740), layoutScale);
+    auto plate = Sprite::create("toast_plate.png", atXS(1500, 740), layoutScale);
     breadPlate = plate.get();
     addChild(plate);
     const Vec2 places[kSlices] = {{119, 93}, {174, 99}};
     const char* names[kSlices] = {"toast_plate1_1.png", "toast_plate2_1.png"};
     for (std::size_t i = 0; i < kSlices; ++i) {
-        auto s = spriteAt(names[i], places[i]);
+        auto s = Sprite::create(names[i], places[i]);
         s->setTag(static_cast<int>(i));
         plateSlices[i] = s.get();
         breadPlate->addChild(s);
@@ -153,7 +141,7 @@ void Toast_Level4::addPlate() {
 
 void Toast_Level4::addTimer() {
     // Parked above the screen by the screen's height, so that it stays out of sight on tall screens too.
-    auto frame = spriteAt("progress_bar_back.png", atXY(384, 1500));
+    auto frame = Sprite::create("progress_bar_back.png", atXY(384, 1500));
     frame->setScale(layoutScaleX, layoutScaleY);
     progressFrame = frame.get();
     addChild(frame);

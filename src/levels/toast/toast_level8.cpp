@@ -40,13 +40,6 @@ constexpr int kHintDemonstratesDrag = 3;
 
 constexpr int kOpaque = 255;
 
-std::shared_ptr<Sprite> spriteAt(const char* name, Vec2 at, float scale = 1) {
-    auto s = Sprite::create(name);
-    s->setPosition(at);
-    s->setScale(scale);
-    return s;
-}
-
 }  // namespace
 
 Toast_Level8::Toast_Level8() : LevelScene(describe()) {}
@@ -59,12 +52,7 @@ StepDescription Toast_Level8::describe() {
     d.adManage = true;
     d.gate = false;
     d.firstEntry = FirstEntry::ByAddSprites;
-    d.menuRow = 950;
-    d.wiggleSeconds = 0;
-    d.nextPosition = {700, 850, 0};
-    d.menuZ = 10;
-    d.moreGamesUnderMenu = true;
-    d.nextPulseSeconds = 0.2f;
+    useStillMenuBar(d);
     d.following = &ScreenManager::onToast_Level9;
     d.sounds = {
         {1, "knife_cut.mp3"}, {kWhooshSound, "whoo_came.mp3"}, {kDollopSound, "add_batter.mp3"}, {4, "oven_ready.mp3"}};
@@ -86,13 +74,13 @@ void Toast_Level8::addSprites() {
 }
 
 void Toast_Level8::addHitSprites() {
-    auto dip = spriteAt("detectDiff.png", atXS(380, 765));
+    auto dip = Sprite::create("detectDiff.png", atXS(380, 765));
     dip->setScale(layoutScaleX, layoutScaleY);
     dip->setOpacity(0);
     dipZone = dip.get();
     addChild(dip, kHitSpriteZ);
 
-    auto probe = spriteAt("detectSpr_img.png", atXY(695, 825));
+    auto probe = Sprite::create("detectSpr_img.png", atXY(695, 825));
     probe->setScale(layoutScaleX, layoutScaleY);
     probe->setOpacity(0);
     dragProbe = probe.get();
@@ -100,24 +88,24 @@ void Toast_Level8::addHitSprites() {
 }
 
 void Toast_Level8::addToast() {
-    auto plate = spriteAt("toast_plate_big.png", atXS(374, 307), layoutScale);
+    auto plate = Sprite::create("toast_plate_big.png", atXS(374, 307), layoutScale);
     toastPlate = plate.get();
     addChild(plate);
 
-    auto bread = spriteAt("toast_bread.png", atXS(374, 346), layoutScale);
+    auto bread = Sprite::create("toast_bread.png", atXS(374, 346), layoutScale);
     toastBread = bread.get();
     addChild(bread);
     for (std::size_t n = 0; n < creamLayers.size(); ++n) {
         char name[48];
         std::snprintf(name, sizeof name, "toast_bread_cream%d.png", static_cast<int>(n + 1));
-        auto layer = spriteAt(name, toastBread->contentSize().centre());
+        auto layer = Sprite::create(name, toastBread->contentSize().centre());
         layer->setOpacity(0);
         creamLayers[n] = layer.get();
         toastBread->addChild(layer);
     }
 
     // The whole toast is the target, a little smaller than its picture.
-    auto zone = spriteAt("toast_bread.png", atXS(374, 346), 0.8f * layoutScale);
+    auto zone = Sprite::create("toast_bread.png", atXS(374, 346), 0.8f * layoutScale);
     zone->setOpacity(0);
     dropZone = zone.get();
     addChild(zone, kHitSpriteZ);
@@ -126,40 +114,40 @@ void Toast_Level8::addToast() {
 // Bowl i holds flavour i + 1, whatever was chosen before; its blob waits on the toast, too small to see.
 void Toast_Level8::addBowls() {
     for (std::size_t i = 0; i < smallBowls.size(); ++i) {
-        auto bowl = spriteAt("hc3_bowl1.png", atXS(1500, 740), layoutScale);
+        auto bowl = Sprite::create("hc3_bowl1.png", atXS(1500, 740), layoutScale);
         smallBowls[i] = bowl.get();
         addChild(bowl);
 
         char name[48];
         std::snprintf(name, sizeof name, "hc3_candy%d_ani4.png", static_cast<int>(i + 1));
-        auto cream = spriteAt(name, {110, 103});
+        auto cream = Sprite::create(name, {110, 103});
         smallBowlCreams[i] = cream.get();
         bowl->addChild(cream);
 
-        auto front = spriteAt("hc3_bowl2.png", bowl->contentSize().centre());
+        auto front = Sprite::create("hc3_bowl2.png", bowl->contentSize().centre());
         smallBowlFronts[i] = front.get();
         bowl->addChild(front, kBowlFrontZ);
 
         std::snprintf(name, sizeof name, "hc_spoon_cream%d.png", static_cast<int>(i + 1));
-        auto blob = spriteAt(name, {110, 103}, 0);
+        auto blob = Sprite::create(name, {110, 103}, 0);
         creamBlobs[i] = blob.get();
         toastBread->addChild(blob);
     }
 }
 
 void Toast_Level8::addTools() {
-    auto s = spriteAt("hc_spoon.png", atXS(1750, 740), layoutScale);
+    auto s = Sprite::create("hc_spoon.png", atXS(1750, 740), layoutScale);
     s->setAnchor({0.9f, 0.9f});
     s->setTag(kSpoonEmpty);
     spoon = s.get();
     addChild(s);
 
-    auto load = spriteAt("hc_spoon_cream1.png", {50, 45}, 0.75f);
+    auto load = Sprite::create("hc_spoon_cream1.png", {50, 45}, 0.75f);
     load->setOpacity(0);
     spoonCream = load.get();
     spoon->addChild(load);
 
-    auto knife = spriteAt("toast_cream_spoon1.png", atXS(1500, 740), layoutScale);
+    auto knife = Sprite::create("toast_cream_spoon1.png", atXS(1500, 740), layoutScale);
     knife->setAnchor({0.9f, 0.1f});
     knife->setTag(kBlobsToFirst);
     spreader = knife.get();
