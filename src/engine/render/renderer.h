@@ -60,6 +60,11 @@ public:
     // Sets how the visible area of `visible` points maps into an output of `output` pixels, letterboxed.
     void setViewport(Size visible, Size output);
     Size visibleSize() const { return visible_; }
+    // Converts a world point to pixels of the current target (y down), as drawing does.
+    Vec2 worldToTarget(Vec2 world) const {
+        applyProjection(world);
+        return world;
+    }
     // Converts a point of the output (pixels, y down) to the visible area (y up), clamped to it.
     Vec2 outputToVisible(Vec2 pixel) const;
 

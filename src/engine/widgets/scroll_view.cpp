@@ -28,29 +28,12 @@ constexpr const char* kTimer = "scroll";
 
 // The box `world` (world points, y up) in the pixels of the current target (y down).
 SDL_Rect toPixels(const Renderer& r, const Rect& world) {
-    SDL_Renderer* h = r.handle();
-    float x0 = world.minX(), x1 = world.maxX(), y0 = 0, y1 = 0;
-    if (SDL_Texture* target = SDL_GetRenderTarget(h)) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
-        y0 = static_cast<float>(th) - world.maxY();
-        y1 = static_cast<float>(th) - world.minY();
-    } else {
-        // The same letterboxing as the renderer's projection of the visible area.
-        int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(h, &ow, &oh);
-        const Size v = r.visibleSize();
-        const float scale = std::min(static_cast<float>(ow) / v.width, static_cast<float>(oh) / v.height);
-        const Vec2 offset{(static_cast<float>(ow) - v.width * scale) / 2,
-                          (static_cast<float>(oh) - v.height * scale) / 2};
-        x0 = offset.x + x0 * scale;
-        x1 = offset.x + x1 * scale;
-        y0 = offset.y + (v.height - world.maxY()) * scale;
-        y1 = offset.y + (v.height - world.minY()) * scale;
-    }
-    const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
-    return {left, top, std::max(0, static_cast<int>(std::lround(x1)) - left),
-            std::max(0, static_cast<int>(std::lround(y1)) - top)};
+    // Upper left and lower right corners, in the target's pixels with y down.
+    const Vec2 a = r.worldToTarget({world.minX(), world.maxY()});
+    const Vec2 b = r.worldToTarget({world.maxX(), world.minY()});
+    const int left = static_cast<int>(std::lround(a.x)), top = static_cast<int>(std::lround(a.y));
+    return {left, top, std::max(0, static_cast<int>(std::lround(b.x)) - left),
+            std::max(0, static_cast<int>(std::lround(b.y)) - top)};
 }
 
 // Limits drawing to a box for its lifetime, within any clip already set, and restores the previous clip.
