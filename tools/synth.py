@@ -29,6 +29,17 @@ def add_ping(buffer, rate, start, frequency, decay, level=1.0, attack=0.002, gli
     return buffer
 
 
+def soften(buffer, rate, cutoff):
+    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
+    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
+    first = second = 0.0
+    for i, value in enumerate(buffer):
+        first += a * (value - first)
+        second += a * (first - second)
+        buffer[i] = second
+    return buffer
+
+
 def note_frequency(semitones_from_a4):
     """Equal-tempered frequency of a note counted in semitones from A4 (440 Hz)."""
     return 440.0 * 2.0 ** (semitones_from_a4 / 12.0)

@@ -2,18 +2,7 @@
 
 import math
 
-from synth import add_ping, seeded
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
+from synth import add_ping, seeded, soften
 
 
 def render(rate):
@@ -33,4 +22,4 @@ def render(rate):
     # As it settles, the batter squeezes out a few slow, sticky bubbles.
     for start, pitch in ((0.22, 240.0), (0.36, 300.0), (0.5, 270.0), (0.63, 340.0)):
         add_ping(buffer, rate, start + rng.uniform(0.0, 0.03), pitch, 0.025, 0.3, attack=0.003, glide=120.0)
-    return _soften(buffer, rate, 4000.0)
+    return soften(buffer, rate, 4000.0)

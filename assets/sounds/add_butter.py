@@ -5,20 +5,9 @@ Sparser, lower and softer than the pours. The loop is made here, on a circle of 
 
 import math
 
-from synth import add_ping, seeded
+from synth import add_ping, seeded, soften
 
 PERIOD = 2.3
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: the dollops keep their weight but lose the hiss that makes them sharp."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -43,7 +32,7 @@ def render(rate):
             add_ping(strip, rate, start + rng.uniform(0.08, 0.25), rng.uniform(220.0, 380.0), 0.02, 0.25,
                      attack=0.002, glide=110.0)
     # Softened before folding, so the filter runs through the join like any other moment.
-    _soften(strip, rate, 2500.0)
+    soften(strip, rate, 2500.0)
     out = strip[:size]
     for i in range(size, len(strip)):
         out[i % size] += strip[i]

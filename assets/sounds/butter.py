@@ -2,18 +2,7 @@
 
 import math
 
-from synth import add_ping, seeded
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
+from synth import add_ping, seeded, soften
 
 
 def render(rate):
@@ -38,4 +27,4 @@ def render(rate):
     for k in range(round(0.06 * rate)):
         low += a * (rng.uniform(-1.0, 1.0) - low)
         buffer[first + k] += 0.8 * math.exp(-k / (0.012 * rate)) * low
-    return _soften(buffer, rate, 3500.0)
+    return soften(buffer, rate, 3500.0)

@@ -2,7 +2,7 @@
 
 import math
 
-from synth import add_ping, seeded
+from synth import add_ping, seeded, soften
 
 
 def _click(buffer, rate, rng, start, centre, level, length):
@@ -15,17 +15,6 @@ def _click(buffer, rate, rng, start, centre, level, length):
         band += f * high
         low += f * band
         buffer[first + k] += level * math.exp(-5.0 * k / count) * band
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -43,4 +32,4 @@ def render(rate):
     # ... and closes, a touch lower and softer.
     _click(buffer, rate, rng, 0.1, 2400.0, 0.75, 0.022)
     add_ping(buffer, rate, 0.1, 520.0, 0.015, 0.35, attack=0.0005)
-    return _soften(buffer, rate, 7000.0)
+    return soften(buffer, rate, 7000.0)

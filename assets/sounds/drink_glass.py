@@ -6,20 +6,9 @@ on a circle of one period, and it starts on a gulp so it answers the touch at on
 
 import math
 
-from synth import add_ping, seeded
+from synth import add_ping, seeded, soften
 
 PERIOD = 1.6
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -45,7 +34,7 @@ def render(rate):
         add_ping(strip, rate, start + 0.42 + rng.uniform(0.0, 0.05), rng.uniform(480.0, 560.0), 0.025, 0.3,
                  attack=0.003, glide=150.0)
     # Softened before folding, so the filter runs through the join like any other moment.
-    _soften(strip, rate, 3000.0)
+    soften(strip, rate, 3000.0)
     out = strip[:size]
     for i in range(size, len(strip)):
         out[i % size] += strip[i]

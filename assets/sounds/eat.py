@@ -3,18 +3,7 @@
 
 import math
 
-from synth import add_ping, seeded
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
+from synth import add_ping, seeded, soften
 
 
 def render(rate):
@@ -46,4 +35,4 @@ def render(rate):
         buffer[first + k] += 2.0 * envelope * low2
     # The bite itself, a tiny round "tk" at the very start, so the sound answers the tap at once.
     add_ping(buffer, rate, 0.0, 520.0, 0.012, 0.6, attack=0.0008, glide=-40.0)
-    return _soften(buffer, rate, 4200.0)
+    return soften(buffer, rate, 4200.0)

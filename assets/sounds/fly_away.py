@@ -3,20 +3,9 @@ whistle riding on it; 0.9 s, the time of the flight."""
 
 import math
 
-from synth import seeded
+from synth import seeded, soften
 
 LENGTH = 0.9
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -37,4 +26,4 @@ def render(rate):
         phase += 2.0 * math.pi * (1250.0 * (1.0 - 0.55 * x)) / rate
         whistle = math.sin(phase + 0.8 * math.sin(2.0 * math.pi * 11.0 * t))
         buffer.append(envelope * (0.55 * band + 0.1 * whistle))
-    return _soften(buffer, rate, 5000.0)
+    return soften(buffer, rate, 5000.0)

@@ -2,20 +2,9 @@
 
 import math
 
-from synth import add_ping, seeded
+from synth import add_ping, seeded, soften
 
 LENGTH = 1.0
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -37,4 +26,4 @@ def render(rate):
     for start in (0.18, 0.43, 0.66, 0.9):
         add_ping(buffer, rate, start + rng.uniform(0.0, 0.04), rng.uniform(260.0, 380.0), 0.02, 0.18,
                  attack=0.003, glide=90.0)
-    return _soften(buffer, rate, 3800.0)
+    return soften(buffer, rate, 3800.0)

@@ -2,18 +2,7 @@
 
 import math
 
-from synth import add_ping, seeded
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
+from synth import add_ping, seeded, soften
 
 
 def render(rate):
@@ -31,4 +20,4 @@ def render(rate):
     # The pop: a quick upward bloop, like a bubble opening, with a quieter echo of it an octave up.
     add_ping(buffer, rate, 0.11, 520.0, 0.035, 1.0, attack=0.002, glide=110.0)
     add_ping(buffer, rate, 0.115, 1040.0, 0.02, 0.3, attack=0.001, glide=110.0)
-    return _soften(buffer, rate, 6000.0)
+    return soften(buffer, rate, 6000.0)

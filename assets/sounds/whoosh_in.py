@@ -2,20 +2,9 @@
 
 import math
 
-from synth import seeded
+from synth import seeded, soften
 
 LENGTH = 0.7
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -37,4 +26,4 @@ def render(rate):
         # A faint rising tone gives the whoosh its friendly "whoo".
         phase += 2.0 * math.pi * (320.0 + 380.0 * math.sin(0.5 * math.pi * min(1.0, x / 0.5))) / rate
         buffer.append(envelope * (0.5 * band + 0.12 * math.sin(phase)))
-    return _soften(buffer, rate, 4500.0)
+    return soften(buffer, rate, 4500.0)

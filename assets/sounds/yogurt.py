@@ -3,20 +3,9 @@ bowl, 1.2 s."""
 
 import math
 
-from synth import add_ping, seeded
+from synth import add_ping, seeded, soften
 
 STEP = 0.3
-
-
-def _soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -39,4 +28,4 @@ def render(rate):
         # Thick cream lets go of the spoon with a small, sticky pop.
         add_ping(buffer, rate, index * STEP + rng.uniform(0.12, 0.2), rng.uniform(380.0, 520.0), 0.018, 0.35,
                  attack=0.002, glide=140.0)
-    return _soften(buffer, rate, 3000.0)
+    return soften(buffer, rate, 3000.0)
