@@ -22,6 +22,7 @@
 #include "support/game/game_fixture.h"
 #include "support/game/hot_chocolate_5_player.h"
 #include "support/game/player.h"
+#include "support/game/recorded_sound.h"
 
 using namespace gleamplate;
 using engine::Rect;
@@ -63,14 +64,8 @@ bool shows(const engine::Sprite& sprite, const std::string& picture) {
     return sprite.texture() && sprite.texture() == engine::Director::instance().textures().get(picture);
 }
 
-engine::RecordingAudio& sound() { return static_cast<engine::RecordingAudio&>(engine::audio()); }
-
-int played(const std::string& file) {
-    int n = 0;
-    for (const auto& e : sound().events())
-        n += e.kind == engine::AudioEvent::Kind::PlayEffect && e.path.ends_with("/" + file);
-    return n;
-}
+using testing_support::played;
+using testing_support::sound;
 
 class HotChocolate5Test : public testing_support::GameTest {
 protected:

@@ -29,6 +29,7 @@
 #include "support/game/game_fixture.h"
 #include "support/game/hot_chocolate_6_player.h"
 #include "support/game/player.h"
+#include "support/game/recorded_sound.h"
 
 using namespace gleamplate;
 using engine::Rect;
@@ -39,14 +40,8 @@ namespace {
 using Step = HotChocolate_6;
 using Pixels = std::vector<std::uint8_t>;
 
-engine::RecordingAudio& sound() { return static_cast<engine::RecordingAudio&>(engine::audio()); }
-
-int played(const std::string& file) {
-    int n = 0;
-    for (const auto& e : sound().events())
-        n += e.kind == engine::AudioEvent::Kind::PlayEffect && e.path.ends_with("/" + file);
-    return n;
-}
+using testing_support::played;
+using testing_support::sound;
 
 // The state of the effect `file` as last started.
 engine::EffectState lastEffectState(const std::string& file) {

@@ -10,11 +10,15 @@
 #include "levels/common/level_scene.h"
 #include "popups/ring_alert_extra.h"
 #include "support/game/game_fixture.h"
+#include "support/game/recorded_sound.h"
 
 using namespace gleamplate;
 using engine::Vec2;
 
 namespace {
+
+using testing_support::played;
+using testing_support::sound;
 
 int followed = 0;
 
@@ -86,13 +90,6 @@ protected:
     int alerts() const {
         int n = 0;
         for (const auto& c : step->children()) n += dynamic_cast<RingAlertExtra*>(c.get()) != nullptr;
-        return n;
-    }
-    engine::RecordingAudio& sound() { return static_cast<engine::RecordingAudio&>(engine::audio()); }
-    int played(const std::string& file) {
-        int n = 0;
-        for (const auto& e : sound().events())
-            n += e.kind == engine::AudioEvent::Kind::PlayEffect && e.path.ends_with("/" + file);
         return n;
     }
     TestStep* step = nullptr;

@@ -19,6 +19,7 @@
 #include "levels/toast/toast_level4.h"
 #include "support/game/game_fixture.h"
 #include "support/game/player.h"
+#include "support/game/recorded_sound.h"
 #include "support/game/toast_level3_player.h"
 
 using namespace gleamplate;
@@ -41,14 +42,8 @@ constexpr float kDepth[Step::kSlices] = {160, 160, 185, 185, 205, 205, 205, 205,
 constexpr float kLoafBottomY = 300;
 float slideOf(int k) { return static_cast<float>(180 - 15 * k); }
 
-engine::RecordingAudio& sound() { return static_cast<engine::RecordingAudio&>(engine::audio()); }
-
-int played(const std::string& file) {
-    int n = 0;
-    for (const auto& e : sound().events())
-        n += e.kind == engine::AudioEvent::Kind::PlayEffect && e.path.ends_with("/" + file);
-    return n;
-}
+using testing_support::played;
+using testing_support::sound;
 
 // What shows at a point of the screen: the golden crust of the loaf, or the steel of the blade.
 bool crust(Color c) { return c.r > 190 && c.r - c.b > 100; }

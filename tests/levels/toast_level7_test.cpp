@@ -18,6 +18,7 @@
 #include "levels/toast/toast_level8.h"
 #include "support/game/game_fixture.h"
 #include "support/game/player.h"
+#include "support/game/recorded_sound.h"
 #include "support/game/toast_level7_player.h"
 
 using namespace gleamplate;
@@ -53,14 +54,8 @@ int nearestFlavour(engine::Color c) {
     return best;
 }
 
-engine::RecordingAudio& sound() { return static_cast<engine::RecordingAudio&>(engine::audio()); }
-
-int played(const std::string& file) {
-    int n = 0;
-    for (const auto& e : sound().events())
-        n += e.kind == engine::AudioEvent::Kind::PlayEffect && e.path.ends_with("/" + file);
-    return n;
-}
+using testing_support::played;
+using testing_support::sound;
 
 class ToastLevel7Test : public testing_support::GameTest {
 protected:

@@ -16,6 +16,7 @@
 #include "levels/toast/toast_level8.h"
 #include "support/game/game_fixture.h"
 #include "support/game/player.h"
+#include "support/game/recorded_sound.h"
 #include "support/game/toast_level8_player.h"
 
 using namespace gleamplate;
@@ -28,14 +29,8 @@ using Step = Toast_Level8;
 using Prop = Step::Prop;
 using testing_support::ToastCreamPlayer;
 
-engine::RecordingAudio& sound() { return static_cast<engine::RecordingAudio&>(engine::audio()); }
-
-int played(const std::string& file) {
-    int n = 0;
-    for (const auto& e : sound().events())
-        n += e.kind == engine::AudioEvent::Kind::PlayEffect && e.path.ends_with("/" + file);
-    return n;
-}
+using testing_support::played;
+using testing_support::sound;
 
 int stopsOfAllEffects() {
     int n = 0;

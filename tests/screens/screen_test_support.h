@@ -10,6 +10,7 @@
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "support/game/game_fixture.h"
+#include "support/game/recorded_sound.h"
 
 namespace screens_test {
 
@@ -31,15 +32,8 @@ T* childOf(const engine::Node& parent) {
     return nullptr;
 }
 
-inline engine::RecordingAudio& sound() { return static_cast<engine::RecordingAudio&>(engine::audio()); }
-
-// How many times the effect `file` was started.
-inline int played(const std::string& file) {
-    int n = 0;
-    for (const auto& e : sound().events())
-        n += e.kind == engine::AudioEvent::Kind::PlayEffect && e.path.ends_with("/" + file);
-    return n;
-}
+using testing_support::played;
+using testing_support::sound;
 
 // The volume the last start of effect `file` was heard at, or -1 when it never started.
 inline float lastVolume(const std::string& file) {
