@@ -174,6 +174,69 @@ TEST_F(RenderTest, PicturesWithoutAlphaReplaceWhatIsBelowOnlyAtFullOpacity) {
     }
 }
 
+TEST_F(RenderTest, APictureHidingTheWholeScreenSavesDrawingWhatIsUnderIt) {
+    // Blue and red pictures with an opaque grey one stretched over the screen between them in drawing order.
+    struct Case {
+        const char* what;
+        int greyOpacity;
+        float greyRotation;
+        int blueGlobalZ;
+        bool blueShows;
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"hidden", 255, 0, 0, false, 2},
+        {"seen through a fading cover", 128, 0, 0, true, 3},
+        {"under a tilted cover", 255, 3, 0, false, 3},
+        {"raised above the cover", 255, 0, 1, true, 3},
+    };
+    for (const Case& c : cases) {
+        auto scene = Scene::create();
+        auto blue = Sprite::create("pictures/blue_100.png");
+        blue->setPosition({100, 100});
+        blue->setGlobalZ(c.blueGlobalZ);
+        auto grey = Sprite::create("pictures/grey_rgb_100.png");
+        grey->setPosition({384, 512});
+        grey->setScale(12);
+        grey->setRotation(c.greyRotation);
+        grey->setOpacity(c.greyOpacity);
+        auto red = Sprite::create("pictures/red_40.png");
+        red->setPosition({600, 600});
+        scene->addChild(blue);
+        scene->addChild(grey);
+        scene->addChild(red);
+        Director::instance().runScene(scene);
+        int w = 0, h = 0;
+        const auto shot = screenshot(w, h);
+        EXPECT_EQ(app().renderer().drawCalls(), c.drawCalls) << c.what;
+        const Color under = at(shot, w, h, {100, 100});
+        EXPECT_EQ(under.b > under.r + 50, c.blueShows) << c.what;
+        EXPECT_EQ(at(shot, w, h, {600, 600}), (Color{255, 0, 0, 255})) << c.what;
+        Director::instance().reset();
+    }
+}
+
+TEST_F(RenderTest, NothingSpillsIntoTheLetterboxBars) {
+    int w = 0, h = 0;
+    screenshot(w, h);
+    // A square visible area in the tall window leaves bars above and below it.
+    const float side = static_cast<float>(w);
+    app().renderer().setViewport({side, side}, {static_cast<float>(w), static_cast<float>(h)});
+    const int bar = (h - w) / 2;
+    auto scene = Scene::create();
+    auto red = Sprite::create("pictures/red_40.png");
+    red->setPosition({side / 2, 0});  // half of it below the visible area
+    red->setScale(4);
+    scene->addChild(red);
+    Director::instance().runScene(scene);
+    const auto shot = screenshot(w, h);
+    const int x = w / 2, lastRow = h - bar - 1;
+    EXPECT_EQ(pixel(shot, w, x, lastRow - 4), (Color{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(shot, w, x, lastRow + 4), kBlack);
+    app().renderer().setViewport({static_cast<float>(w), static_cast<float>(h)},
+                                 {static_cast<float>(w), static_cast<float>(h)});
+}
+
 TEST_F(RenderTest, DecodingRefusesAbsurdDimensionsAndGarbage) {
     // A PNG header that claims 100000 x 100000 pixels.
     std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',

@@ -291,20 +291,35 @@ void Director::collectDrawList(Node& root, const Transform& base, std::vector<Dr
     visit(root, base, out);
 }
 
-void Director::drawItems(Renderer& r, std::vector<DrawItem>& items) {
+void Director::sortByZ(std::vector<DrawItem>& items) {
     const bool layered =
         std::any_of(items.begin(), items.end(), [&](const DrawItem& d) { return d.globalZ != items.front().globalZ; });
     if (layered)
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             return a.globalZ != b.globalZ ? a.globalZ < b.globalZ : a.sequence < b.sequence;
         });
+}
+
+void Director::drawItems(Renderer& r, std::vector<DrawItem>& items) {
+    sortByZ(items);
     for (const DrawItem& d : items) d.node->draw(r, d.world);
 }
 
 void Director::drawRoot(Scene& scene, const Transform& base, int overlayAlpha) {
     drawList_.clear();
     collectDrawList(scene, base, drawList_);
-    drawItems(*renderer_, drawList_);
+    sortByZ(drawList_);
+    // Whatever lies under a picture that hides the whole screen would be drawn only to be painted over.
+    const Rect screen{{0, 0}, visible_};
+    auto first = drawList_.begin();
+    for (auto it = drawList_.end(); it != drawList_.begin();) {
+        --it;
+        if (it->node->hides(it->world, screen)) {
+            first = it;
+            break;
+        }
+    }
+    for (auto it = first; it != drawList_.end(); ++it) it->node->draw(*renderer_, it->world);
     drawList_.clear();
     if (overlayAlpha > 0)
         renderer_->fillRect({{0, 0}, visible_}, {0, 0, 0, static_cast<std::uint8_t>(std::min(overlayAlpha, 255))});

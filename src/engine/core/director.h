@@ -94,6 +94,8 @@ public:
     };
     static void collectDrawList(Node& root, const Transform& base, std::vector<DrawItem>& out);
     static void drawItems(Renderer& r, std::vector<DrawItem>& items);
+    // Puts the items in drawing order: by global z, then in the order they were collected.
+    static void sortByZ(std::vector<DrawItem>& items);
 
 private:
     Director() = default;

@@ -76,6 +76,16 @@ struct Transform {
     static constexpr Transform scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
 };
 
+// A box larger than any screen, for what may draw anywhere.
+inline constexpr Rect kEverywhere{{-1e9f, -1e9f}, {2e9f, 2e9f}};
+
+// The smallest box holding both.
+constexpr Rect unite(const Rect& a, const Rect& b) {
+    const float x0 = a.minX() < b.minX() ? a.minX() : b.minX(), y0 = a.minY() < b.minY() ? a.minY() : b.minY();
+    const float x1 = a.maxX() > b.maxX() ? a.maxX() : b.maxX(), y1 = a.maxY() > b.maxY() ? a.maxY() : b.maxY();
+    return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
 // The axis-aligned box around `r` after `t`.
 inline Rect transformRect(const Transform& t, const Rect& r) {
     const Vec2 p[4] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}), t.apply({r.minX(), r.maxY()}),

@@ -280,6 +280,8 @@ KeyListener& Node::addKeyListener() {
 
 void Node::draw(Renderer&, const Transform&) {}
 
+Rect Node::drawnArea(const Transform& world) const { return transformRect(world, {{0, 0}, contentSize()}); }
+
 void Node::onEnter() {
     running_ = true;
     if (hasWork()) registerWork();

@@ -127,6 +127,11 @@ public:
     virtual bool claimsTouches() const { return false; }
     // True when the node draws its own children (render textures, scroll views, grids).
     virtual bool drawsChildren() const { return false; }
+    // The box, in the space that `world` maps to, outside which draw() leaves every pixel alone: by default the
+    // content box. Nodes that draw beyond it (particles, a waving grid) answer with the whole plane.
+    virtual Rect drawnArea(const Transform& world) const;
+    // True when draw() paints every pixel of `area` fully opaque, hiding whatever was drawn there before.
+    virtual bool hides(const Transform& /*world*/, const Rect& /*area*/) const { return false; }
     const std::vector<std::unique_ptr<TouchListener>>& touchListeners() const { return touchListeners_; }
     const std::vector<std::unique_ptr<KeyListener>>& keyListeners() const { return keyListeners_; }
     // Sorts children by local z, keeping the order of adding among equals.

@@ -146,6 +146,8 @@ public:
     void update(float dt);
     // Draws every live particle in one call.
     void draw(Renderer& renderer, const Transform& world) override;
+    // Particles fly free of the node's box.
+    Rect drawnArea(const Transform&) const override { return kEverywhere; }
     // Picks up a system that was moved between parents mid-way: removal ends the node's timers.
     void onEnter() override;
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,11 @@ void Renderer::setViewport(Size visible, Size output) {
     output_ = output;
     scale_ = std::min(output.width / visible.width, output.height / visible.height);
     offset_ = {(output.width - visible.width * scale_) / 2, (output.height - visible.height * scale_) / 2};
+    // Nothing drawn to the screen spills into the letterbox bars. Render targets keep no clip of their own.
+    const SDL_Rect area{static_cast<int>(std::lround(offset_.x)), static_cast<int>(std::lround(offset_.y)),
+                        static_cast<int>(std::lround(visible.width * scale_)),
+                        static_cast<int>(std::lround(visible.height * scale_))};
+    SDL_RenderSetClipRect(renderer_, &area);
 }
 
 Vec2 Renderer::outputToVisible(Vec2 pixel) const {

@@ -57,7 +57,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Sets how the visible area of `visible` points maps into an output of `output` pixels, letterboxed.
+    // Sets how the visible area of `visible` points maps into an output of `output` pixels, letterboxed; drawing
+    // on the screen stays inside the visible area.
     void setViewport(Size visible, Size output);
     Size visibleSize() const { return visible_; }
     // Converts a world point to pixels of the current target (y down), as drawing does.

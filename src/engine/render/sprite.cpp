@@ -35,6 +35,17 @@ void Sprite::setPicture(std::string_view name) {
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
 
+bool Sprite::hides(const Transform& world, const Rect& area) const {
+    if (!texture_ || !texture_->opaque() || opacity() != 255 || blend_ != kBlendNormal) return false;
+    if (world.b != 0 || world.c != 0) return false;
+    const Size s = contentSize();
+    const Rect shown{{window_.minX() * s.width, window_.minY() * s.height},
+                     {window_.size.width * s.width, window_.size.height * s.height}};
+    const Rect box = transformRect(world, shown);
+    return box.minX() <= area.minX() && box.minY() <= area.minY() && box.maxX() >= area.maxX() &&
+           box.maxY() >= area.maxY();
+}
+
 void Sprite::draw(Renderer& renderer, const Transform& world) {
     if (!texture_ || opacity() == 0) return;
     const Size s = contentSize();

@@ -37,6 +37,8 @@ public:
     Rect textureWindow() const { return window_; }
 
     void draw(Renderer& renderer, const Transform& world) override;
+    // An opaque picture at full opacity, drawn normally and without rotation, hides what it covers.
+    bool hides(const Transform& world, const Rect& area) const override;
 
 private:
     std::shared_ptr<Texture> texture_;

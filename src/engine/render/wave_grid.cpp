@@ -33,15 +33,8 @@ void WaveGrid::runWaves(float seconds, int gridX, int gridY, int waves, float am
         return;
     }
     waving_ = true;
-    const int columns = gridX_ + 1;
-    vertices_.resize(static_cast<std::size_t>(columns * (gridY_ + 1)));
-    indices_.clear();
+    vertices_.resize(static_cast<std::size_t>((gridX_ + 1) * (gridY_ + 1)));
     indices_.reserve(static_cast<std::size_t>(gridX_ * gridY_ * 6));
-    for (int j = 0; j < gridY_; ++j)
-        for (int i = 0; i < gridX_; ++i) {
-            const int v00 = j * columns + i, v10 = v00 + 1, v01 = v00 + columns, v11 = v01 + 1;
-            indices_.insert(indices_.end(), {v00, v10, v01, v01, v10, v11});
-        }
     unschedule(kTimerKey);
     startTimer();
 }
@@ -88,6 +81,21 @@ void WaveGrid::buildMesh(Size area, const Transform& base) {
         }
 }
 
+void WaveGrid::chooseCells(Size area, const Rect& content) {
+    // One cell more on every side, for the texels that filtering reads across a cell's edge.
+    const float cw = area.width / static_cast<float>(gridX_), ch = area.height / static_cast<float>(gridY_);
+    const Rect wanted{{content.minX() - cw, content.minY() - ch},
+                      {content.size.width + 2 * cw, content.size.height + 2 * ch}};
+    const int columns = gridX_ + 1;
+    indices_.clear();
+    for (int j = 0; j < gridY_; ++j)
+        for (int i = 0; i < gridX_; ++i) {
+            if (!wanted.intersects({{static_cast<float>(i) * cw, static_cast<float>(j) * ch}, {cw, ch}})) continue;
+            const int v00 = j * columns + i, v10 = v00 + 1, v01 = v00 + columns, v11 = v01 + 1;
+            indices_.insert(indices_.end(), {v00, v10, v01, v01, v10, v11});
+        }
+}
+
 void WaveGrid::draw(Renderer& renderer, const Transform& world) {
     if (!waving_ || opacity() == 0) return;
     const Size area = renderer.visibleSize();
@@ -102,6 +110,9 @@ void WaveGrid::draw(Renderer& renderer, const Transform& world) {
     items_.clear();
     sortChildren();
     for (const auto& child : children()) Director::collectDrawList(*child, nodeWorld, items_);
+    if (items_.empty()) return;
+    Rect content = items_.front().node->drawnArea(items_.front().world);
+    for (const auto& item : items_) content = unite(content, item.node->drawnArea(item.world));
     renderer.pushTarget(*target_);
     renderer.clear(kTransparent);
     Director::drawItems(renderer, items_);
@@ -109,6 +120,7 @@ void WaveGrid::draw(Renderer& renderer, const Transform& world) {
     items_.clear();
 
     buildMesh(area, base);
+    chooseCells(area, content);
     renderer.drawTriangles(target_->texture().get(), kPremultipliedOver, vertices_, indices_);
 }
 

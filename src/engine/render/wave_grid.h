@@ -12,8 +12,8 @@ namespace engine {
 // A node that can make everything below it ripple like water for a while.
 //
 // While waving, its children are drawn into an off-screen picture of the visible area, which is then drawn as a
-// mesh whose vertices rise and fall on a travelling wave, seen in perspective. While not waving the children are
-// drawn as usual and the grid costs nothing.
+// mesh whose vertices rise and fall on a travelling wave, seen in perspective; only the cells over what the
+// children draw go out. While not waving the children are drawn as usual and the grid costs nothing.
 class WaveGrid : public Node {
 public:
     // A still grid; its children draw as usual.
@@ -35,11 +35,15 @@ public:
     bool drawsChildren() const override { return waving_; }
     // Draws the rippled picture of the children; nothing while still.
     void draw(Renderer& renderer, const Transform& world) override;
+    // The rippled picture spreads over the visible area.
+    Rect drawnArea(const Transform& world) const override { return waving_ ? kEverywhere : Node::drawnArea(world); }
     // Picks up a ripple that was moved between parents mid-way: removal ends the node's timers.
     void onEnter() override;
 
 private:
     void buildMesh(Size area, const Transform& base);
+    // Keeps the cells whose part of the off-screen picture overlaps `content`: the rest hold nothing to draw.
+    void chooseCells(Size area, const Rect& content);
     void startTimer();
 
     bool waving_ = false;
