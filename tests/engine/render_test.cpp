@@ -246,4 +246,22 @@ TEST_F(RenderTest, DecodingRefusesAbsurdDimensionsAndGarbage) {
     EXPECT_EQ(Texture::decode(app().renderer(), garbage), nullptr);
 }
 
+TEST_F(RenderTest, APictureWhoseBodyIsBrokenKeepsItsSizeAndShowsNothing) {
+    // Asset pictures are decoded after they are handed out: the header is whole, the pixels are cut off.
+    auto broken = Sprite::create("pictures/broken_body.png");
+    EXPECT_EQ(broken->contentSize(), (Size{100, 100}));
+    broken->setPosition({200, 200});
+    auto good = Sprite::create("pictures/green_100.png");
+    good->setPosition({500, 500});
+    auto scene = Scene::create();
+    scene->addChild(broken);
+    scene->addChild(good);
+    Director::instance().runScene(scene);
+    int w = 0, h = 0;
+    const auto shot = screenshot(w, h);
+    EXPECT_EQ(at(shot, w, h, {200, 200}), kBlack);
+    EXPECT_EQ(at(shot, w, h, {500, 500}), (Color{0, 255, 0, 255}));
+    EXPECT_EQ(app().renderer().drawCalls(), 1);
+}
+
 }  // namespace

@@ -115,6 +115,8 @@ void Renderer::drawQuad(const Texture* texture, BlendFunc blend, const Vertex (&
 
 void Renderer::drawTriangles(const Texture* texture, BlendFunc blend, std::span<const Vertex> vertices,
                              std::span<const int> indices) {
+    // A picture that could not be decoded shows nothing (not a plain quad).
+    if (texture && !texture->handle()) return;
     const Alpha alpha = texture ? texture->alpha() : Alpha::Straight;
     // An opaque picture drawn at full alpha replaces what is below: without blending the rasteriser need not read
     // the target, and can drop whatever earlier draws it covers.

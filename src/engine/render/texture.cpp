@@ -1,10 +1,11 @@
 #include "engine/render/texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 
+#include "engine/platform/log.h"
+#include "engine/render/picture_decoder.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -17,6 +18,42 @@ std::atomic<std::size_t> liveTextures{0};
 Texture::Texture(SDL_Texture* handle, int width, int height, Alpha alpha, bool opaque)
     : handle_(handle), width_(width), height_(height), alpha_(alpha), opaque_(opaque) {
     ++liveTextures;
+}
+
+Texture::Texture(Renderer& renderer, int width, int height, std::shared_ptr<PendingPicture> pending)
+    : handle_(nullptr),
+      width_(width),
+      height_(height),
+      alpha_(Alpha::Premultiplied),
+      pending_(std::move(pending)),
+      renderer_(&renderer) {
+    ++liveTextures;
+}
+
+namespace {
+
+SDL_Texture* uploadPixels(Renderer& renderer, const DecodedPixels& pixels) {
+    SDL_Surface* s = pixels.surface;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer.handle(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (t) {
+        SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+}  // namespace
+
+void Texture::upload() const {
+    const DecodedPixels pixels = pending_->take();
+    pending_.reset();
+    if (!pixels.surface) {
+        debugLog("a picture of %dx%d could not be decoded; it shows nothing", width_, height_);
+        return;
+    }
+    opaque_ = pixels.opaque;
+    handle_ = uploadPixels(*renderer_, pixels);
 }
 
 Texture::~Texture() {
@@ -66,45 +103,30 @@ bool peekImageSize(std::span<const std::uint8_t> b, int& width, int& height) {
 }
 
 std::shared_ptr<Texture> Texture::decode(Renderer& renderer, std::span<const std::uint8_t> bytes) {
-    int w = 0, h = 0;
-    if (!peekImageSize(bytes, w, h) || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return nullptr;
-    // Without an alpha channel, a colour key or a palette (which may carry transparency) every pixel is opaque.
-    const bool opaque = loaded->format->Amask == 0 && !loaded->format->palette && !SDL_HasColorKey(loaded);
-    // SDL premultiplies only ARGB8888 pixels (it refuses other layouts), so pictures are decoded into that.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return nullptr;
-    // Filtering premultiplied pixels keeps scaled and rotated edges free of dark fringes.
-    SDL_PremultiplyAlpha(rgba->w, rgba->h, SDL_PIXELFORMAT_ARGB8888, rgba->pixels, rgba->pitch,
-                         SDL_PIXELFORMAT_ARGB8888, rgba->pixels, rgba->pitch);
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer.handle(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
-    if (t) {
-        SDL_UpdateTexture(t, nullptr, rgba->pixels, rgba->pitch);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
-    const int tw = rgba->w, th = rgba->h;
-    SDL_FreeSurface(rgba);
+    const DecodedPixels pixels = decodePixels(bytes);
+    if (!pixels.surface) return nullptr;
+    SDL_Texture* t = uploadPixels(renderer, pixels);
     if (!t) return nullptr;
-    return std::make_shared<Texture>(t, tw, th, Alpha::Premultiplied, opaque);
+    return std::make_shared<Texture>(t, pixels.surface->w, pixels.surface->h, Alpha::Premultiplied, pixels.opaque);
 }
 
-std::shared_ptr<Texture> Texture::load(Renderer& renderer, const std::string& path) {
+bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return nullptr;
+    if (!rw) return false;
     const Sint64 size = SDL_RWsize(rw);
     if (size <= 0 || size > (Sint64{256} << 20)) {
         SDL_RWclose(rw);
-        return nullptr;
+        return false;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    bytes.resize(static_cast<std::size_t>(size));
     const std::size_t got = SDL_RWread(rw, bytes.data(), 1, bytes.size());
     SDL_RWclose(rw);
-    if (got != bytes.size()) return nullptr;
-    return decode(renderer, bytes);
+    return got == bytes.size();
+}
+
+std::shared_ptr<Texture> Texture::load(Renderer& renderer, const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    return readPictureFile(path, bytes) ? decode(renderer, bytes) : nullptr;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
 
@@ -12,6 +13,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Renderer;
+class PendingPicture;
 
 // How a texture's colours relate to its alpha. Pictures are premultiplied when they are decoded; stills drawn
 // by render textures keep straight alpha so that cutting their alpha leaves their colour alone.
@@ -22,6 +24,8 @@ class Texture {
 public:
     // `opaque` tells that every pixel has full alpha, which lets the renderer draw it without blending.
     Texture(SDL_Texture* handle, int width, int height, Alpha alpha, bool opaque = false);
+    // A picture of a known size still being decoded: it is uploaded the first time its pixels are needed.
+    Texture(Renderer& renderer, int width, int height, std::shared_ptr<PendingPicture> pending);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -31,26 +35,42 @@ public:
     // Reads and decodes a file. Returns null on failure.
     static std::shared_ptr<Texture> load(Renderer& renderer, const std::string& path);
 
-    SDL_Texture* handle() const { return handle_; }
+    // The GPU texture; null for a picture that could not be decoded. Waits for a picture still being decoded.
+    SDL_Texture* handle() const {
+        if (pending_) upload();
+        return handle_;
+    }
     Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     int width() const { return width_; }
     int height() const { return height_; }
     Alpha alpha() const { return alpha_; }
     // True when every pixel has full alpha, as with pictures that have no alpha channel.
-    bool opaque() const { return opaque_; }
+    bool opaque() const {
+        if (pending_) upload();
+        return opaque_;
+    }
     // The number of textures alive in the process.
     static std::size_t liveCount();
 
 private:
-    SDL_Texture* handle_;
+    // Takes the decoded pixels of a pending picture and puts them on the GPU.
+    void upload() const;
+
+    // Set together by upload(), which the accessors call on the drawing thread.
+    mutable SDL_Texture* handle_;
     int width_;
     int height_;
     Alpha alpha_;
-    bool opaque_ = false;
+    mutable bool opaque_ = false;
+    mutable std::shared_ptr<PendingPicture> pending_;
+    Renderer* renderer_ = nullptr;
 };
 
 // The largest picture side that decoding accepts.
 inline constexpr int kMaxTextureSide = 8192;
+
+// Reads a picture file of a sane size whole. False when it cannot be read.
+bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Reads the width and height from a PNG or JPEG header without decoding. False when they cannot be found.
 bool peekImageSize(std::span<const std::uint8_t> bytes, int& width, int& height);

@@ -1,20 +1,32 @@
 #include "engine/render/texture_cache.h"
 
+#include <vector>
+
 #include "engine/platform/log.h"
+#include "engine/render/picture_decoder.h"
 #include "engine/render/texture.h"
 #include "engine/storage/files.h"
 
 namespace engine {
 
+TextureCache::TextureCache(Renderer* renderer) : renderer_(renderer) {
+    if (renderer_) decoder_ = std::make_unique<PictureDecoder>();
+}
+
+TextureCache::~TextureCache() = default;
+
 std::shared_ptr<Texture> TextureCache::get(std::string_view name) {
     const std::string key(name);
     if (const auto it = textures_.find(key); it != textures_.end()) return it->second;
     if (!renderer_) return nullptr;
-    auto texture = Texture::load(*renderer_, files().assetPath(name));
-    if (!texture) {
+    std::vector<std::uint8_t> bytes;
+    int w = 0, h = 0;
+    if (!readPictureFile(files().assetPath(name), bytes) || !peekImageSize(bytes, w, h) || w <= 0 || h <= 0 ||
+        w > kMaxTextureSide || h > kMaxTextureSide) {
         reportMissingAsset(name);
         return nullptr;
     }
+    auto texture = std::make_shared<Texture>(*renderer_, w, h, decoder_->decode(std::move(bytes)));
     textures_.emplace(key, texture);
     return texture;
 }

@@ -7,15 +7,24 @@
 
 namespace engine {
 
+class PictureDecoder;
 class Renderer;
 class Texture;
 
 // Pictures by asset name, decoded once. Files of the writable directory are decoded afresh on every request.
+//
+// Asset pictures are decoded on a few threads of their own: get() answers at once with a picture of the right
+// size, whose pixels are waited for only when it is first drawn. A scene that asks for its pictures while it is
+// built thus has them decoded side by side, mostly while the transition still shows the scene before it.
 class TextureCache {
 public:
-    explicit TextureCache(Renderer* renderer) : renderer_(renderer) {}
+    explicit TextureCache(Renderer* renderer);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
-    // An asset picture by its name (relative to the asset root). Logs a missing asset once; returns null then.
+    // An asset picture by its name (relative to the asset root). Logs a missing asset once; returns null then, or
+    // for a file that is no picture. A picture whose body turns out broken shows nothing.
     std::shared_ptr<Texture> get(std::string_view name);
     // A picture from an absolute path, never cached.
     std::shared_ptr<Texture> loadUncached(const std::string& path);
@@ -25,6 +34,7 @@ public:
 
 private:
     Renderer* renderer_;
+    std::unique_ptr<PictureDecoder> decoder_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 

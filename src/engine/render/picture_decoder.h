@@ -1,0 +1,73 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+// Pixels decoded from a PNG or JPEG file: premultiplied ARGB8888, ready to upload.
+struct DecodedPixels {
+    DecodedPixels() = default;
+    ~DecodedPixels();
+    DecodedPixels(DecodedPixels&& other) noexcept;
+    DecodedPixels& operator=(DecodedPixels&& other) noexcept;
+    DecodedPixels(const DecodedPixels&) = delete;
+    DecodedPixels& operator=(const DecodedPixels&) = delete;
+
+    SDL_Surface* surface = nullptr;  // owned; null when the bytes were no picture
+    bool opaque = false;             // every pixel has full alpha
+};
+
+// Decodes PNG or JPEG bytes on the calling thread. Refuses absurd dimensions before allocating.
+DecodedPixels decodePixels(std::span<const std::uint8_t> bytes);
+
+// One picture on its way from file bytes to pixels, decoded by whichever thread gets to it first.
+class PendingPicture {
+public:
+    explicit PendingPicture(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    // Decodes here unless another thread has begun, in which case this waits for it; then hands over the pixels.
+    DecodedPixels take();
+    // Decodes if nobody has begun. What a decoding thread runs.
+    void decodeIfWaiting();
+
+private:
+    enum class State { Waiting, Decoding, Done };
+    std::mutex mutex_;
+    std::condition_variable done_;
+    State state_ = State::Waiting;
+    std::vector<std::uint8_t> bytes_;
+    DecodedPixels pixels_;
+};
+
+// A few threads that decode pictures ahead of their first use, so that building a scene does not wait for every
+// one of its pictures in turn. Pictures nobody holds any more by the time a thread reaches them are skipped.
+class PictureDecoder {
+public:
+    PictureDecoder();
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    // Queues the bytes of one picture; the result can be taken at any time, waiting only for what is left.
+    std::shared_ptr<PendingPicture> decode(std::vector<std::uint8_t> bytes);
+
+private:
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<PendingPicture>> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace engine
