@@ -108,7 +108,11 @@ void PictureDecoder::work() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
+            if (stopping_) {
+                // SDL keeps an error message per thread; a thread it did not start must free its own.
+                SDL_TLSCleanup();
+                return;
+            }
             picture = queue_.front().lock();
             queue_.pop_front();
         }
