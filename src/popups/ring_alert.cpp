@@ -12,6 +12,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/storage/files.h"
 #include "engine/storage/settings.h"
 #include "engine/widgets/button.h"
@@ -78,6 +79,7 @@ bool RingAlert::init() {
     layoutScaleX = visible.width / (landscape ? 1024.0f : 768.0f);
     layoutScaleY = visible.height / (landscape ? 768.0f : 1024.0f);
     layoutScale = std::min(layoutScaleX, layoutScaleY);
+    Director::instance().textures().purgeUnused();
 
     if (mode_ == kTitlePoster) {
         // Until its poster arrives the pop-up is invisible, so it neither shows nor holds the title's input.

@@ -11,6 +11,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/label.h"
 #include "engine/widgets/scroll_view.h"
@@ -68,6 +69,7 @@ bool RingAlert_MoreGame::init() {
     layoutScaleX = visible.width / (landscape ? 1024.0f : 768.0f);
     layoutScaleY = visible.height / (landscape ? 768.0f : 1024.0f);
     layoutScale = std::min(layoutScaleX, layoutScaleY);
+    Director::instance().textures().purgeUnused();
 
     if (isLoadedAllImageFromServer == 1) {
         buildList(false);
@@ -220,6 +222,7 @@ void RingAlert_MoreGame::fetchDocument() {
     request.arrayName = "moregame";
     request.members = {"icon", "ituneslink", "appname"};
     request.maxRows = kMoreGamesSlots;
+    request.logsDump = true;
     std::weak_ptr<Node> self = weak_from_this();
     web_document::fetch(request, weak_from_this(), [this, self](const web_document::Result& result) {
         // A replaced scene lingers until the end of its last frame; its answers are dropped as if it were gone.
@@ -255,11 +258,10 @@ void RingAlert_MoreGame::fetchDocument() {
 void RingAlert_MoreGame::getProfilePictureFromServer(const std::string& url) {
     std::weak_ptr<Node> self = weak_from_this();
     // An address that cannot be fetched ends the chain like a failed icon: the list stays incomplete.
-    if (!web_document::fetchPicture(url, weak_from_this(), [this, self](std::shared_ptr<Texture> texture) {
-            if (self.expired() || !isRunning() || !parent()) return;
-            gameIconCompletion(std::move(texture));
-        }))
-        endChain();
+    web_document::fetchPicture(url, weak_from_this(), [this, self](std::shared_ptr<Texture> texture) {
+        if (self.expired() || !isRunning() || !parent()) return;
+        gameIconCompletion(std::move(texture));
+    });
 }
 
 void RingAlert_MoreGame::endChain() {
@@ -268,7 +270,9 @@ void RingAlert_MoreGame::endChain() {
 }
 
 void RingAlert_MoreGame::gameIconCompletion(std::shared_ptr<Texture> texture) {
-    if (!texture || AlertIndex_MoreGame != kMoreGamesList || !isSplash) {
+    // A failed icon ends the chain quietly; only leaving the title scene tells anyone.
+    if (!texture || AlertIndex_MoreGame != kMoreGamesList) return;
+    if (!isSplash) {
         endChain();
         return;
     }

@@ -97,8 +97,9 @@ void fetch(const Request& request, std::weak_ptr<void> owner, std::function<void
                 done(failed);
                 return;
             }
+            if (request.logsDump) engine::debugLog("Http Test, dump data: ");
             engine::debugLog("\n");
-            engine::debugLog("Path= %s", path.c_str());
+            if (request.logsPath) engine::debugLog("Path= %s", path.c_str());
             // The answer is read back from the saved file; when it cannot be saved, the old file stays whole and
             // this answer shows nothing.
             if (!engine::Files::writeAtomically(path, response.body)) {

@@ -25,6 +25,9 @@ struct Request {
     std::vector<std::string> members;
     // Elements past this many are ignored.
     std::size_t maxRows = std::numeric_limits<std::size_t>::max();
+    // What the debug log says of a good answer: the list's "dump" line, and where it was saved.
+    bool logsDump = false;
+    bool logsPath = true;
 };
 
 enum class Outcome {

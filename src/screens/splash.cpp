@@ -524,15 +524,16 @@ void Splash::addNewGameBadge() {
     request.fileName = "singlegame.json";
     request.arrayName = "singlegame";
     request.members = {"icon", "ituneslink"};
+    request.logsPath = false;
     std::weak_ptr<Node> self = weak_from_this();
     web_document::fetch(request, weak_from_this(), [this, self](const web_document::Result& result) {
         // A replaced scene lingers until the end of its last frame; its answers are dropped as if it were gone.
         if (self.expired() || !isRunning() || result.outcome != web_document::Outcome::Read) return;
         // The last element wins.
-        for (const auto& row : result.rows) {
-            webStrIconURL1[1] = row[0];
-            webIconLink_Stable = row[1];
-            debugLog("URL Value icon is%d: %s", 1, webStrIconURL1[1].c_str());
+        for (std::size_t i = 0; i < result.rows.size(); ++i) {
+            webStrIconURL1[1] = result.rows[i][0];
+            webIconLink_Stable = result.rows[i][1];
+            debugLog("URL Value icon is%zu: %s", i, webStrIconURL1[1].c_str());
         }
         web_document::fetchPicture(webStrIconURL1[1], self, [this, self](std::shared_ptr<Texture> texture) {
             if (self.expired() || !isRunning() || !texture || !isSplash) return;

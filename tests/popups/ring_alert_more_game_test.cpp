@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/build_settings.h"
 #include "app/game_state.h"
 #include "app/screen_manager.h"
 #include "engine/platform/platform.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture_cache.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
 #include "levels/common/level_scene.h"
@@ -137,9 +140,12 @@ TEST_F(MoreGamesTest, AListOfFifteenGamesNeverOpens) {
     serveList(15);
     launch();
     Splash* title = running<Splash>();
-    ASSERT_TRUE(settle([&] { return prefetch(*title) && AlertIndex_MoreGame == 0; }));
+    ASSERT_TRUE(settle([&] { return prefetch(*title) && prefetch(*title)->nextIcon() == 15; }));
+    runFrames(30);
     EXPECT_EQ(isLoadedAllImageFromServer, 0);
     EXPECT_EQ(iconHits(), 15);
+    // The sixteenth icon, which has no address, just ends the chain: the hidden list does not close.
+    EXPECT_EQ(AlertIndex_MoreGame, kMoreGamesList);
     ASSERT_TRUE(settle([&] { return title->acceptsInput(); }, 2500));
     advance(1);
     tap(kMoreGamesButton);
@@ -158,6 +164,39 @@ TEST_F(MoreGamesTest, IconsThatArriveAfterThePlayTapEndTheChain) {
     advance(1);
     EXPECT_EQ(iconHits(), hits);
     EXPECT_EQ(isLoadedAllImageFromServer, 0);
+}
+
+// Both web pop-ups let go of the pictures that nothing holds any more as they open.
+TEST_F(MoreGamesTest, OpeningAWebPopupDropsThePicturesNobodyHolds) {
+    java->online = false;
+    launch();
+    ASSERT_NE(running<Splash>(), nullptr);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<engine::Node>()> open;
+    };
+    const Case cases[] = {
+        {"web poster",
+         [] {
+             AlertIndex = kTitlePoster;
+             return std::shared_ptr<engine::Node>(RingAlert::create());
+         }},
+        {"more-games list",
+         [] {
+             AlertIndex_MoreGame = kMoreGamesList;
+             return std::shared_ptr<engine::Node>(RingAlert_MoreGame::create());
+         }},
+    };
+    engine::TextureCache& cache = engine::Director::instance().textures();
+    for (const Case& c : cases) {
+        cache.purgeUnused();
+        const std::size_t held = cache.size();
+        ASSERT_NE(cache.get("selection_table.png"), nullptr);  // the recipe choice's table, let go at once
+        ASSERT_EQ(cache.size(), held + 1);
+        const auto popup = c.open();
+        ASSERT_NE(popup, nullptr) << c.name;
+        EXPECT_EQ(cache.size(), held) << c.name;
+    }
 }
 
 TEST_F(MoreGamesTest, OfflineTheListClosesItselfWithAMessage) {

@@ -125,7 +125,9 @@ TEST_F(WebBadAnswersTest, NothingTheServiceSendsStopsTheGame) {
         ASSERT_TRUE(settle([&] {
             int hits = 0;
             for (const Document& d : kDocuments) hits += server.hits(d.path);
-            return hits == 3 && engine::http().readyCount() == 0 && AlertIndex_MoreGame == 0;
+            // A picture that fails ends the list's icon chain quietly, with the hidden list still open.
+            return hits == 3 && engine::http().readyCount() == 0 &&
+                   (c.kind == Kind::Pictures || AlertIndex_MoreGame == 0);
         }));
         if (c.kind != Kind::Pictures) {
             // Nothing was taken from a bad document.
@@ -138,6 +140,9 @@ TEST_F(WebBadAnswersTest, NothingTheServiceSendsStopsTheGame) {
         EXPECT_FALSE(isNewGameTextureLoaded);
         EXPECT_FALSE(std::filesystem::exists(writable("webPoster1.png")));
         expectTheGameStillPlays(title);
+        // By now every answer has been handled.
+        EXPECT_EQ(isLoadedAllImageFromServer, 0);
+        EXPECT_FALSE(isNewGameTextureLoaded);
         game.reset();
     }
 }
