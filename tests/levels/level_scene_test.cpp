@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/game_state.h"
 #include "engine/actions/action.h"
 #include "engine/audio/recording_audio.h"
@@ -61,13 +63,24 @@ public:
     int touches = 0;
     int lifts = 0;
     engine::Vec2 liftedAt;
+    using LevelScene::ArrowMove;
+    using LevelScene::DelayParticle;
     using LevelScene::DelaySound;
     using LevelScene::DelayTask;
     using LevelScene::homeButton;
+    using LevelScene::layoutScale;
+    using LevelScene::layoutScaleAvg;
+    using LevelScene::layoutScaleX;
+    using LevelScene::layoutScaleY;
     using LevelScene::menuBar;
+    using LevelScene::menuButton;
     using LevelScene::nextButton;
+    using LevelScene::pointerHand;
     using LevelScene::sceneBackground;
+    using LevelScene::sceneTable;
+    using LevelScene::soapSound;
     using LevelScene::soundButton;
+    using LevelScene::soundVar;
     friend class LevelSceneTest;
 };
 
@@ -189,6 +202,125 @@ TEST_F(LevelSceneTest, CompletionRevealShowsNextAfterItsRibbonsAndNextLeavesOnce
     EXPECT_EQ(followed, 1);
     EXPECT_EQ(alerts(), 0);
     EXPECT_EQ(sound().effectState(1), engine::EffectState::Stopped);  // the looping pour stopped
+}
+
+TEST_F(LevelSceneTest, EffectsGoWhereTheirTableSaysAndAnUnknownTypeMakesNothing) {
+    runFrames(2);
+    const auto before = played("particle.mp3");
+    const std::size_t onBackground = step->sceneBackground->children().size();
+    // The ribbons fall from the top of the wall whatever parent and place they are handed.
+    step->DelayParticle(4, step->nextButton, {5, 5});
+    ASSERT_EQ(step->sceneBackground->children().size(), onBackground + 1);
+    const engine::Node& ribbons = *step->sceneBackground->children().back();
+    EXPECT_EQ(ribbons.position(), (Vec2{384, 1024}));
+    EXPECT_EQ(ribbons.globalZ(), 1);
+    // A firework sits where it is asked to, on the node it is given.
+    const Vec2 centre = step->nextButton->contentSize().centre();
+    const std::size_t onNext = step->nextButton->children().size();
+    step->DelayParticle(2, step->nextButton, centre);
+    ASSERT_EQ(step->nextButton->children().size(), onNext + 1);
+    EXPECT_EQ(step->nextButton->children().back()->position(), centre);
+    EXPECT_EQ(played("particle.mp3"), before + 2);
+
+    // Neither a type nor a number that the step's tables lack does anything.
+    const std::size_t heard = sound().events().size();
+    step->DelayParticle(3, step->nextButton, centre);
+    step->DelaySound(0);
+    EXPECT_EQ(step->nextButton->children().size(), onNext + 1);
+    EXPECT_EQ(sound().events().size(), heard);
+}
+
+TEST_F(LevelSceneTest, TheStirringSoundIsGuardedForOneSecond) {
+    runFrames(2);
+    step->soapSound(1);
+    EXPECT_EQ(step->soundVar, 1);
+    EXPECT_EQ(played("mixingSpoon.mp3"), 1);
+    advance(0.9f);
+    EXPECT_EQ(step->soundVar, 1);
+    advance(0.2f);
+    EXPECT_EQ(step->soundVar, 0);
+    EXPECT_EQ(played("mixingSpoon.mp3"), 1);
+}
+
+// Screens of other shapes and sizes than the canvas: x spreads with the width, rows follow the height, and sprites
+// keep their proportions with the smaller factor.
+struct Screen {
+    engine::Size size;
+    float x;
+    float y;
+    float s;
+};
+
+class ScreenLevelSceneTest : public LevelSceneTest, public testing::WithParamInterface<Screen> {
+public:
+    ScreenLevelSceneTest() { visibleSize = GetParam().size; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLevelSceneTest,
+                         testing::Values(Screen{{1024, 1024}, 1024.0f / 768, 1, 1}, Screen{{768, 1280}, 1, 1.25f, 1},
+                                         Screen{{1536, 2048}, 2, 2, 2}),
+                         [](const testing::TestParamInfo<Screen>& shape) {
+                             return std::to_string(static_cast<int>(shape.param.size.width)) + "x" +
+                                    std::to_string(static_cast<int>(shape.param.size.height));
+                         });
+
+void expectAt(const engine::Node& node, Vec2 expected) {
+    EXPECT_NEAR(node.position().x, expected.x, 1e-3f);
+    EXPECT_NEAR(node.position().y, expected.y, 1e-3f);
+}
+
+TEST_P(ScreenLevelSceneTest, TheKitchenAndTheBarFollowTheirFactors) {
+    const auto [size, x, y, s] = GetParam();
+    EXPECT_FLOAT_EQ(step->layoutScaleX, x);
+    EXPECT_FLOAT_EQ(step->layoutScaleY, y);
+    EXPECT_FLOAT_EQ(step->layoutScale, s);
+    EXPECT_FLOAT_EQ(step->layoutScaleAvg, (x + y) / 2);
+    expectAt(*step->sceneBackground, {384 * x, 512 * y});
+    EXPECT_FLOAT_EQ(step->sceneBackground->scaleX(), x);
+    EXPECT_FLOAT_EQ(step->sceneBackground->scaleY(), y);
+    expectAt(*step->sceneTable, {384 * x, 426 * s});
+    EXPECT_FLOAT_EQ(step->sceneTable->scaleY(), s);
+    expectAt(*step->menuButton, {68 * x, 950 * y});
+    EXPECT_FLOAT_EQ(step->menuButton->scaleX(), s);
+    expectAt(*step->nextButton, {700 * x, 950 * y - 110 * s});
+}
+
+TEST_P(ScreenLevelSceneTest, TheHandSwingsWithTheWidthBobsTenUnitsAndEachCallReplacesTheLastMotion) {
+    runFrames(2);
+    const float x = GetParam().x;
+    const float sc = GetParam().s;
+    struct Case {
+        int kind;
+        float after;
+        Vec2 offset;
+        bool visible;
+        float slack = 1.5f;
+    };
+    const Case cases[] = {
+        {1, 0.3f, {-60 * x, 0}, true},
+        {1, 0.9f, {60 * x, 0}, true},
+        {2, 0.2f, {0, -10}, true},
+        {2, 0.6f, {0, 10}, true},
+        {3, 0.2f, {-100 * x, -100 * sc}, true},
+        {3, 1.3f, {-320 * x, -500 * sc}, false},  // swiped and hidden, waiting
+        // Back at the start and half way into the next swipe, give or take the frame the repeat begins on.
+        {3, 2.3f, {-50 * x, -50 * sc}, true, 12 * x},
+        {0, 0.5f, {0, 0}, true},
+    };
+    const Vec2 at{400, 500};
+    constexpr float kFrame = 1.0f / 60;
+    engine::Sprite* hand = step->pointerHand;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " after " << c.after << " s");
+        // The hand is still moving from the case before; the new call takes over at once.
+        step->ArrowMove(hand, at, 180, c.kind);
+        EXPECT_EQ(hand->position(), at);
+        EXPECT_FLOAT_EQ(hand->rotation(), 180);
+        advance(c.after + kFrame);  // a motion starts on the frame after it is asked for
+        EXPECT_NEAR(hand->position().x, at.x + c.offset.x, c.slack);
+        EXPECT_NEAR(hand->position().y, at.y + c.offset.y, c.slack);
+        EXPECT_EQ(hand->isVisible(), c.visible);
+    }
 }
 
 }  // namespace

@@ -170,7 +170,6 @@ void LevelScene::addClipPair() {
 // --- Input ---
 
 void LevelScene::TouchStatus(bool enabled) {
-    inputWanted_ = enabled;
     // An open pop-up keeps the step's input off, whatever a finishing sequence asks for.
     const bool on = enabled && !PopupGate::blocks(*this);
     // Once the step turns its input off it hears no lift, and it has let go of what it held itself.

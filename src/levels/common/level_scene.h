@@ -147,7 +147,6 @@ private:
     void setButtonPicture(engine::MenuItem& button, const char* picture);
     // Tells the step its finger has lifted where it last was, when a pop-up takes the input in mid-gesture.
     void endGesture();
-    bool inputWanted_ = true;
     // A finger the step heard press and not yet lift, and where it was last.
     bool fingerDown_ = false;
     engine::Touch lastTouch_{};
