@@ -14,6 +14,7 @@
 #include "levels/hot_chocolate/hot_chocolate_1.h"
 #include "popups/ring_alert_extra.h"
 #include "screens/screen_test_support.h"
+#include "support/game/flavour_colours.h"
 #include "support/game/hot_chocolate_1_player.h"
 #include "support/game/player.h"
 
@@ -29,25 +30,7 @@ using Step = HotChocolate_1;
 using Prop = Step::Prop;
 using testing_support::HotMilkPlayer;
 
-// The six flavours' light and full colours, to tell which one a pixel belongs to.
-constexpr Color kFlavours[6][2] = {{{255, 196, 218}, {255, 127, 176}}, {{201, 141, 98}, {143, 82, 48}},
-                                   {{255, 243, 168}, {255, 207, 63}},  {{201, 247, 222}, {95, 214, 162}},
-                                   {{198, 230, 255}, {98, 178, 247}},  {{228, 208, 255}, {171, 125, 240}}};
-
-// The flavour (1..6) whose colours lie nearest to `c`.
-int nearestFlavour(Color c) {
-    int best = 0;
-    long bestDistance = 1L << 40;
-    for (int f = 0; f < 6; ++f)
-        for (const Color& k : kFlavours[f]) {
-            const long dr = c.r - k.r, dg = c.g - k.g, db = c.b - k.b;
-            if (const long d = dr * dr + dg * dg + db * db; d < bestDistance) {
-                bestDistance = d;
-                best = f + 1;
-            }
-        }
-    return best;
-}
+using testing_support::nearestFlavourShade;
 
 bool milkWhite(Color c) { return c.r > 235 && c.g > 228 && c.b > 215; }
 
@@ -138,7 +121,7 @@ TEST_P(HotChocolate1PlayTest, TheChildMakesHotCandyMilkByTouchAloneAndTheChosenC
             meltChecked = true;
             int w = 0, h = 0;
             const auto shot = screenshot(w, h);
-            EXPECT_EQ(nearestFlavour(colourAt(shot, w, h, step.panPoint({245, 140}))), colour);
+            EXPECT_EQ(nearestFlavourShade(colourAt(shot, w, h, step.panPoint({245, 140}))), colour);
         }
     };
     ASSERT_TRUE(player.playUntil([&] { return step.state() == Step::kFinished && step.nextReady(); }, 120));

@@ -8,17 +8,14 @@
 
 #include "app/game_state.h"
 #include "app/screen_manager.h"
-#include "engine/core/director.h"
-#include "engine/particles/particle_system.h"
-#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
-#include "engine/storage/settings.h"
 #include "levels/hot_chocolate/hot_chocolate_3.h"
 #include "levels/hot_chocolate/hot_chocolate_4.h"
 #include "popups/ring_alert_extra.h"
 #include "screens/screen_test_support.h"
 #include "support/game/hot_chocolate_3_player.h"
 #include "support/game/player.h"
+#include "support/game/twin_steps.h"
 
 using namespace gleamplate;
 using namespace screens_test;
@@ -29,87 +26,21 @@ namespace {
 
 using Step = HotChocolate_3;
 
-struct Screen {
-    float width;
-    float height;
-};
+using testing_support::Screen;
+using testing_support::screenName;
 
-constexpr int kDragMoves = 12;
-// The hint hand bobs by 10 up and down around its place.
-constexpr float kBob = 10.5f;
-
-std::string screenName(const ::testing::TestParamInfo<Screen>& p) {
-    return std::to_string(static_cast<int>(p.param.width)) + "x" + std::to_string(static_cast<int>(p.param.height));
-}
-
-Rect worldBox(const engine::Node& node) { return transformRect(node.parent()->nodeToWorld(), node.boundingBox()); }
-
-class HotChocolate3Test : public ScreenTest, public ::testing::WithParamInterface<Screen> {
+class HotChocolate3Test : public testing_support::CreamServingTest<Step> {
 protected:
-    HotChocolate3Test() { visibleSize = {GetParam().width, GetParam().height}; }
-
-    void SetUp() override {
-        ScreenTest::SetUp();
-        testing_support::teachHotChocolate3Player();
-        engine::settings().setBool(keys::kIsSound, true);
-        indexScene = 1;
-        x_ = visibleSize.width / 768;
-        s_ = std::min(x_, visibleSize.height / 1024);
-    }
-
-    // Opens the step at once, so that its clock starts with the next frame.
-    Step& open() {
-        engine::Director::instance().runScene(Step::createScene());
-        step_ = running<Step>();
-        EXPECT_NE(step_, nullptr);
-        return *step_;
-    }
-    Step& openAndWaitForTheSpoon() {
-        Step& s = open();
-        EXPECT_TRUE(waitUntil([&] { return s.acceptsTouches(); }, 6));
-        return s;
-    }
-
-    // The canvas point (x X, y S).
-    Vec2 xs(float x, float y) const { return {x * x_, y * s_}; }
+    HotChocolate3Test() : CreamServingTest(&testing_support::teachHotChocolate3Player, 6) {}
 
     // Picks the spoon up where it rests and carries it to `to`, letting go there. Returns where the hint pointed
     // once the spoon was in hand.
-    Vec2 carrySpoonTo(Vec2 to) {
-        const Vec2 from = step_->spoonBox().centre();
-        press(from);
-        const Vec2 hint = step_->hintShown() ? step_->hintPosition() : Vec2{-1, -1};
-        for (int m = 1; m <= kDragMoves; ++m)
-            moveFinger(from + (to - from) * (static_cast<float>(m) / static_cast<float>(kDragMoves)));
-        release(to);
-        return hint;
-    }
+    Vec2 carrySpoonTo(Vec2 to) { return carrySpoon({to}); }
     // The same, waiting until the step listens again.
     void dragSpoonTo(Vec2 to) {
         carrySpoonTo(to);
         waitForTouches();
     }
-    void waitForTouches() {
-        ASSERT_TRUE(waitUntil([this] { return step_->acceptsTouches(); }, 8));
-    }
-
-    void expectSpoonAt(Vec2 at, float rotation) {
-        EXPECT_NEAR(step_->spoonSprite().position().x, at.x, 0.5f);
-        EXPECT_NEAR(step_->spoonSprite().position().y, at.y, 0.5f);
-        EXPECT_NEAR(step_->spoonSprite().rotation(), rotation, 0.01f);
-    }
-    void expectHintAt(Vec2 at) {
-        ASSERT_TRUE(step_->hintShown());
-        expectPointing(step_->hintPosition(), at);
-    }
-    static void expectPointing(Vec2 hint, Vec2 at) {
-        EXPECT_NEAR(hint.x, at.x, 0.5f);
-        EXPECT_NEAR(hint.y, at.y, kBob);
-    }
-
-    float x_ = 1;
-    float s_ = 1;
-    Step* step_ = nullptr;
 };
 
 // --- Entering ---
@@ -268,119 +199,18 @@ TEST_P(HotChocolate3Test, AFailedDropSendsTheSpoonBackAndServingGoesOn) {
 
 // --- Keeping the cream in its bowl ---
 
-// Pixels of a screen, top row first, and what the clip test needs to know about them.
-struct Shot {
-    std::vector<std::uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-    std::size_t at(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-    }
-};
-
-class CreamClipTest : public HotChocolate3Test {
-protected:
-    Shot shoot() {
-        Shot p;
-        p.rgba = screenshot(p.width, p.height);
-        return p;
-    }
-
-    // The alpha of the bowl's cream picture drawn where `cream` is, screen-sized, top row first.
-    std::vector<std::uint8_t> creamMask(const engine::Sprite& cream) {
-        auto still =
-            engine::RenderTexture::create(static_cast<int>(visibleSize.width), static_cast<int>(visibleSize.height));
-        auto copy = engine::Sprite::create("hc2_bowl_ani3.png");
-        copy->setPosition(cream.convertToWorldSpace(cream.contentSize().centre()));
-        copy->setScale(cream.nodeToWorld().a);
-        still->beginWithClear(engine::kTransparent);
-        still->drawNode(*copy);
-        still->end();
-        int w = 0, h = 0;
-        const auto rgba = still->readPixels(w, h);
-        std::vector<std::uint8_t> alpha(rgba.size() / 4);
-        for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3];
-        return alpha;
-    }
-
-    // Marks what moves on its own over the bowl (the spoon, the hand, the cups and their cream, the dust
-    // drifting over the kitchen) as it stands now, in screen pixels.
-    void markMovingThings(std::vector<bool>& moving, int width, int height) const {
-        auto markBox = [&](Rect r) {
-            const int x0 = std::max(0, static_cast<int>(r.minX()) - 3),
-                      x1 = std::min(width - 1, static_cast<int>(r.maxX()) + 3);
-            const int y0 = std::max(0, static_cast<int>(r.minY()) - 3),
-                      y1 = std::min(height - 1, static_cast<int>(r.maxY()) + 3);
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    moving[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)] = true;
-        };
-        markBox(step_->spoonBox());
-        if (step_->hintShown()) markBox(step_->hintBox());
-        for (int i = 0; i < step_->receiverCount(); ++i) markBox(worldBox(step_->receiver(i)));
-        const float mote = 20 * std::max(visibleSize.width / 768, visibleSize.height / 1024);
-        std::vector<const engine::Node*> open{step_};
-        while (!open.empty()) {
-            const engine::Node* n = open.back();
-            open.pop_back();
-            for (const auto& c : n->children()) open.push_back(c.get());
-            if (const auto* dust = dynamic_cast<const engine::ParticleSystem*>(n))
-                for (int i = 0; i < dust->particleCount(); ++i) {
-                    const Vec2 p = dust->particlePosition(i);
-                    markBox({{p.x - mote, p.y - mote}, {2 * mote, 2 * mote}});
-                }
-        }
-    }
-};
+class CreamClipTest : public HotChocolate3Test {};
 
 TEST_P(CreamClipTest, WhileTheCreamSinksNoneOfItShowsOutsideItsFirstOutlineInTheBowl) {
     Step& step = openAndWaitForTheSpoon();
-    const Shot before = shoot();
+    testing_support::Shot before = shoot();
     ASSERT_EQ(before.width, static_cast<int>(visibleSize.width));
-    const int w = before.width, h = before.height;
-    const std::vector<std::uint8_t> firstPlace = creamMask(step.bowlCream());
-    // The hole, grown by two pixels: along its soft edge the still and the live bowl blend.
-    std::vector<bool> nearHole(firstPlace.size(), false);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (firstPlace[before.at(x, y)] > 8)
-                for (int dy = -2; dy <= 2; ++dy)
-                    for (int dx = -2; dx <= 2; ++dx)
-                        if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h)
-                            nearHole[before.at(x + dx, y + dy)] = true;
-    std::vector<bool> movingBefore(firstPlace.size(), false);
-    markMovingThings(movingBefore, w, h);
-    // Everywhere the cream could be drawn while it sinks by 60 units.
-    const Rect creamBox = worldBox(step.bowlCream());
-    const int x0 = std::max(0, static_cast<int>(creamBox.minX())),
-              x1 = std::min(w - 1, static_cast<int>(creamBox.maxX()));
-    const int top = std::max(0, h - 1 - static_cast<int>(creamBox.maxY()));
-    const int bottom = std::min(h - 1, h - 1 - static_cast<int>(creamBox.minY() - 60 * s_) + 1);
+    const int w = before.width;
+    const testing_support::CreamClipWatch watch(step, std::move(before), s_);
 
     auto check = [&](const char* when, bool sunkFully) {
         SCOPED_TRACE(when);
-        const Shot now = shoot();
-        const std::vector<std::uint8_t> sunk = creamMask(step.bowlCream());
-        std::vector<bool> moving = movingBefore;
-        markMovingThings(moving, w, h);
-        int leaks = 0, exposedToLeaks = 0, uncovered = 0, uncoveredChanged = 0;
-        for (int y = top; y <= bottom; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const std::size_t i = before.at(x, y);
-                if (moving[i]) continue;
-                int diff = 0;
-                for (int k = 0; k < 3; ++k)
-                    diff = std::max(diff, std::abs(now.rgba[i * 4 + k] - before.rgba[i * 4 + k]));
-                const bool changed = diff > 6;
-                if (!nearHole[i]) {
-                    leaks += changed;
-                    exposedToLeaks += sunk[i] > 128;
-                } else if (firstPlace[i] > 250 && sunk[i] < 8) {
-                    ++uncovered;
-                    uncoveredChanged += changed;
-                }
-            }
+        const auto [leaks, exposedToLeaks, uncovered, uncoveredChanged] = watch.count(shoot());
         EXPECT_EQ(leaks, 0);
         // Without the still this much cream would lie outside its first outline, so the count above can fail.
         EXPECT_GT(exposedToLeaks, sunkFully ? static_cast<int>(1000 * s_ * s_) : 0);

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,13 +12,14 @@
 #include "engine/audio/recording_audio.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
-#include "engine/storage/settings.h"
 #include "levels/hot_chocolate/hot_chocolate_4.h"
 #include "popups/ring_alert_extra.h"
+#include "support/game/flavour_colours.h"
 #include "support/game/game_fixture.h"
 #include "support/game/hot_chocolate_4_player.h"
 #include "support/game/player.h"
 #include "support/game/recorded_sound.h"
+#include "support/game/twin_steps.h"
 
 using namespace gleamplate;
 using engine::Rect;
@@ -31,93 +29,34 @@ namespace {
 
 using Step = HotChocolate_4;
 
-// The full colour of each flavour's melted mix, 1 to 6.
-constexpr std::array<engine::Color, 6> kFlavourColours{{{0xff, 0x7f, 0xb0, 255},
-                                                        {0x8f, 0x52, 0x30, 255},
-                                                        {0xff, 0xcf, 0x3f, 255},
-                                                        {0x5f, 0xd6, 0xa2, 255},
-                                                        {0x62, 0xb2, 0xf7, 255},
-                                                        {0xab, 0x7d, 0xf0, 255}}};
-
-// The flavour whose colour lies nearest to `c`.
-int nearestFlavour(engine::Color c) {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int f = 1; f <= 6; ++f) {
-        const engine::Color k = kFlavourColours[static_cast<std::size_t>(f - 1)];
-        const int d = (c.r - k.r) * (c.r - k.r) + (c.g - k.g) * (c.g - k.g) + (c.b - k.b) * (c.b - k.b);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = f;
-        }
-    }
-    return best;
-}
+using testing_support::nearestFlavour;
 
 using testing_support::played;
 using testing_support::sound;
 
-class HotChocolate4Test : public testing_support::GameTest {
+class HotChocolate4Test : public testing_support::FlavouringTest<Step> {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        testing_support::teachHotChocolate4Player();
-        engine::settings().setBool(keys::kIsSound, true);
-    }
+    HotChocolate4Test()
+        : FlavouringTest(&testing_support::teachHotChocolate4Player, &ScreenManager::onHotChocolate_4) {}
 
-    // Enters the step through the scene switcher and waits for its list of flavours.
-    Step* open() {
-        ScreenManager::onHotChocolate_4();
-        Step* step = running();
-        if (step) waitUntil([step] { return step->takesTouches() && step->listAtRest(); }, 5);
-        return step;
-    }
-    static Step* running() {
-        engine::Scene* scene = engine::Director::instance().runningScene();
-        if (!scene || engine::Director::instance().isInTransition()) return nullptr;
-        for (const auto& child : scene->children())
-            if (auto* s = dynamic_cast<Step*>(child.get())) return s;
-        return nullptr;
-    }
     RingAlertExtra* alert(const Step& step) const {
         for (const auto& c : step.children())
             if (auto* a = dynamic_cast<RingAlertExtra*>(c.get())) return a;
         return nullptr;
     }
-    float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
     // The answers of the video offer, which stands in the middle of the screen.
     Vec2 offerYes() const { return {visibleSize.width / 2 - 95 * scale(), visibleSize.height / 2 - 95 * scale()}; }
     Vec2 offerNo() const { return {visibleSize.width / 2 + 95 * scale(), visibleSize.height / 2 - 95 * scale()}; }
-    // A point of bowl `i`'s own picture (220 x 184), in the world.
-    Vec2 inBowl(const Step& step, int i, Vec2 local) const {
-        const Rect box = step.bowlBox(i);
-        return box.origin + local * (box.size.width / 220);
-    }
     engine::Color colourAt(Vec2 at) {
         int w = 0, h = 0;
         const auto rgba = screenshot(w, h);
         const float s = static_cast<float>(w) / visibleSize.width;
         return pixel(rgba, w, static_cast<int>(at.x * s), h - 1 - static_cast<int>(at.y * s));
     }
-    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
-    void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
-                                 std::to_string(static_cast<int>(visibleSize.height));
-        saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
-    }
-    // Picks up the big bottle of the chosen flavour.
-    void tapBottle(const Step& step, int place) { tap(step.bottleBox(place).centre()); }
     // Chooses the flavour of list place 1 (never locked) and pours it, then waits for the spoon.
     void pourFirstFreeFlavour(Step& step) {
         tapBottle(step, 1);
-        const Vec2 from = step.pourBottleBox().centre();
-        press(from);
-        moveFinger(step.zoneBox().centre());
-        release(step.zoneBox().centre());
-        ASSERT_TRUE(waitUntil([&] { return step.takesTouches() && step.spoonShown() && !step.spoonMoving(); }, 10));
+        pour(step);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/storage/settings.h"
 #include "levels/hot_chocolate/hot_chocolate_5.h"
+#include "support/game/flavour_colours.h"
 #include "support/game/game_fixture.h"
 #include "support/game/hot_chocolate_5_player.h"
 #include "support/game/player.h"
@@ -32,27 +33,8 @@ namespace {
 
 using Step = HotChocolate_5;
 
-// The full colour of each flavour, 1 to 6.
-constexpr std::array<engine::Color, 6> kFlavourColours{{{0xff, 0x7f, 0xb0, 255},
-                                                        {0x8f, 0x52, 0x30, 255},
-                                                        {0xff, 0xcf, 0x3f, 255},
-                                                        {0x5f, 0xd6, 0xa2, 255},
-                                                        {0x62, 0xb2, 0xf7, 255},
-                                                        {0xab, 0x7d, 0xf0, 255}}};
-
-int distance(engine::Color a, engine::Color b) {
-    return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
-}
-
-// The flavour whose colour lies nearest to `c`.
-int nearestFlavour(engine::Color c) {
-    int best = 0;
-    for (int f = 1; f <= 6; ++f)
-        if (best == 0 || distance(c, kFlavourColours[static_cast<std::size_t>(f - 1)]) <
-                             distance(c, kFlavourColours[static_cast<std::size_t>(best - 1)]))
-            best = f;
-    return best;
-}
+using testing_support::nearestFlavour;
+using testing_support::squaredDistance;
 
 std::string named(const char* pattern, int a, int b = 0) {
     char name[64];
@@ -235,7 +217,7 @@ TEST_P(HotChocolate5ClipTest, TheChocolateIsOnlyEverSeenInsideTheMug) {
     };
     auto sameAs = [](const std::vector<engine::Color>& a, const std::vector<engine::Color>& b) {
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (distance(a[i], b[i]) > 3 * 6 * 6) return false;
+            if (squaredDistance(a[i], b[i]) > 3 * 6 * 6) return false;
         return true;
     };
 
@@ -271,7 +253,7 @@ TEST_P(HotChocolate5ClipTest, TheChocolateIsOnlyEverSeenInsideTheMug) {
     EXPECT_GT(frames, 200);
     // Meanwhile it has risen into the mug.
     const engine::Color filled = colourAt(middle);
-    EXPECT_GT(distance(filled, emptyMug), 40 * 40);
+    EXPECT_GT(squaredDistance(filled, emptyMug), 40 * 40);
     EXPECT_EQ(nearestFlavour(filled), 2);
 }
 

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,13 +10,14 @@
 #include "engine/audio/recording_audio.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
-#include "engine/storage/settings.h"
 #include "levels/toast/toast_level7.h"
 #include "levels/toast/toast_level8.h"
+#include "support/game/flavour_colours.h"
 #include "support/game/game_fixture.h"
 #include "support/game/player.h"
 #include "support/game/recorded_sound.h"
 #include "support/game/toast_level7_player.h"
+#include "support/game/twin_steps.h"
 
 using namespace gleamplate;
 using engine::Rect;
@@ -31,63 +29,17 @@ using Step = Toast_Level7;
 
 constexpr int kBowls = 6;
 
-// The full colour of each flavour's melted mix, 1 to 6.
-constexpr std::array<engine::Color, 6> kFlavourColours{{{0xff, 0x7f, 0xb0, 255},
-                                                        {0x8f, 0x52, 0x30, 255},
-                                                        {0xff, 0xcf, 0x3f, 255},
-                                                        {0x5f, 0xd6, 0xa2, 255},
-                                                        {0x62, 0xb2, 0xf7, 255},
-                                                        {0xab, 0x7d, 0xf0, 255}}};
-
-// The flavour whose colour lies nearest to `c`.
-int nearestFlavour(engine::Color c) {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int f = 1; f <= 6; ++f) {
-        const engine::Color k = kFlavourColours[static_cast<std::size_t>(f - 1)];
-        const int d = (c.r - k.r) * (c.r - k.r) + (c.g - k.g) * (c.g - k.g) + (c.b - k.b) * (c.b - k.b);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = f;
-        }
-    }
-    return best;
-}
+using testing_support::nearestFlavour;
 
 using testing_support::played;
 using testing_support::sound;
 
-class ToastLevel7Test : public testing_support::GameTest {
+class ToastLevel7Test : public testing_support::FlavouringTest<Step> {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        testing_support::teachToastLevel7Player();
-        engine::settings().setBool(keys::kIsSound, true);
-    }
+    ToastLevel7Test() : FlavouringTest(&testing_support::teachToastLevel7Player, &ScreenManager::onToast_Level7) {}
 
-    // Enters the step through the scene switcher and waits for its list of flavours.
-    Step* open() {
-        ScreenManager::onToast_Level7();
-        Step* step = running();
-        if (step) waitUntil([step] { return step->takesTouches() && step->listAtRest(); }, 5);
-        return step;
-    }
-    template <class Layer = Step>
-    static Layer* running() {
-        engine::Scene* scene = engine::Director::instance().runningScene();
-        if (!scene || engine::Director::instance().isInTransition()) return nullptr;
-        for (const auto& child : scene->children())
-            if (auto* s = dynamic_cast<Layer*>(child.get())) return s;
-        return nullptr;
-    }
-    float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
     // The design point (x X, y S) on screen.
     Vec2 xs(float x, float y) const { return {x * visibleSize.width / 768, y * scale()}; }
-    // A point of bowl `i`'s own picture (220 x 184), in the world.
-    Vec2 inBowl(const Step& step, int i, Vec2 local) const {
-        const Rect box = step.bowlBox(i);
-        return box.origin + local * (box.size.width / 220);
-    }
     // The mean colour on screen between two points of bowl `i`'s picture, so that a glint or a bubble of the
     // glossy mix does not decide it.
     engine::Color meanColourIn(const Step& step, int i, Vec2 low, Vec2 high) {
@@ -109,23 +61,6 @@ protected:
         if (n == 0) return {};
         return {static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
                 static_cast<std::uint8_t>(sum[2] / n), 255};
-    }
-    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
-    void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
-                                 std::to_string(static_cast<int>(visibleSize.height));
-        saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
-    }
-    void tapBottle(const Step& step, int place) { tap(step.bottleBox(place).centre()); }
-    // Drags the waiting big bottle onto the bowl in one move and waits for the spoon.
-    void pour(Step& step) {
-        press(step.pourBottleBox().centre());
-        moveFinger(step.zoneBox().centre());
-        release(step.zoneBox().centre());
-        ASSERT_TRUE(waitUntil([&] { return step.takesTouches() && step.spoonShown() && !step.spoonMoving(); }, 10));
     }
     // Takes up the spoon and stirs over the bowl, a move a frame, until the mix is done. Returns the frames (counted
     // from the first move) at which its stage went up; the finger stays down.

@@ -1,11 +1,8 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,21 +12,18 @@
 #include "app/screen_manager.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/core/director.h"
-#include "engine/core/scene.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
-#include "engine/render/texture_cache.h"
 #include "engine/storage/files.h"
-#include "engine/storage/settings.h"
 #include "levels/hot_chocolate/hot_chocolate_6.h"
 #include "levels/toast/toast_level9.h"
-#include "popups/ring_alert_extra.h"
 #include "screens/last_screen.h"
 #include "support/game/game_fixture.h"
 #include "support/game/hot_chocolate_6_player.h"
 #include "support/game/player.h"
 #include "support/game/recorded_sound.h"
 #include "support/game/toast_level9_player.h"
+#include "support/game/twin_steps.h"
 
 using namespace gleamplate;
 using engine::Rect;
@@ -43,63 +37,18 @@ using Pixels = std::vector<std::uint8_t>;
 using testing_support::played;
 using testing_support::sound;
 
-bool shows(const engine::Sprite& sprite, const std::string& picture) {
-    return sprite.texture() && sprite.texture() == engine::Director::instance().textures().get(picture);
-}
+using screens_test::running;
+using testing_support::difference;
+using testing_support::Image;
+using testing_support::load;
+using testing_support::shows;
 
-template <class L>
-L* running() {
-    engine::Scene* scene = engine::Director::instance().runningScene();
-    if (!scene || engine::Director::instance().isInTransition()) return nullptr;
-    for (const auto& child : scene->children())
-        if (auto* layer = dynamic_cast<L*>(child.get())) return layer;
-    return nullptr;
-}
-
-int difference(engine::Color a, engine::Color b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-// A picture as RGBA rows with the top row first, and the size of the screen it covers.
-struct Image {
-    int width = 0;
-    int height = 0;
-    Pixels rgba;
-};
-
-Image load(const std::string& path) {
-    Image image;
-    SDL_Surface* read = IMG_Load(path.c_str());
-    if (!read) return image;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(read);
-    if (!s) return image;
-    image.width = s->w;
-    image.height = s->h;
-    image.rgba.resize(static_cast<std::size_t>(s->w * s->h * 4));
-    for (int y = 0; y < s->h; ++y)
-        std::copy_n(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, s->w * 4,
-                    image.rgba.begin() + y * s->w * 4);
-    SDL_FreeSurface(s);
-    return image;
-}
-
-class ToastLevel9Test : public testing_support::GameTest {
+class ToastLevel9Test : public testing_support::DecoratingTest<Step> {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        testing_support::teachToastLevel9Player();
-        engine::settings().setBool(keys::kIsSound, true);
-    }
+    ToastLevel9Test() : DecoratingTest(&testing_support::teachToastLevel9Player) {}
 
     // Enters the step through the scene switcher, as the spreading step does.
-    Step* open() {
-        ScreenManager::onToast_Level9();
-        Step* step = nullptr;
-        waitUntil([&] { return (step = running<Step>()) != nullptr; }, 3);
-        return step;
-    }
-    float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
+    Step* open() { return openThrough(&ScreenManager::onToast_Level9); }
     std::string picturePath() const { return engine::files().writableDir() + "RenderedImage.jpg"; }
 
     Image screen() {
@@ -148,32 +97,6 @@ protected:
         Image image;
         image.rgba = alone->readPixels(image.width, image.height);
         return image;
-    }
-
-    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
-    void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
-                                 std::to_string(static_cast<int>(visibleSize.height));
-        saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
-    }
-    bool playUntil(const std::function<bool()>& done, float limit = 60) {
-        testing_support::Player player(*this);
-        return player.playUntil(done, limit);
-    }
-
-    // Taps the exit alert's close button (its place on the alert, 528 x 460, scaled to the screen).
-    void closeExitAlert() {
-        const Vec2 centre{384 * visibleSize.width / 768, 512 * visibleSize.height / 1024};
-        tap(centre + Vec2{487 - 264, 400 - 230} * scale());
-        advance(0.4f);
-    }
-    int alerts(const Step& step) const {
-        int n = 0;
-        for (const auto& c : step.children()) n += dynamic_cast<RingAlertExtra*>(c.get()) != nullptr;
-        return n;
     }
 
     // Uses a stamp category as a child does: its button, its thumbnail `item` (near the top of the list) and a
