@@ -36,14 +36,9 @@ StepDescription CreamServingStep::servingDescription(void (*following)(), bool t
         {5, "item_selection_1.mp3"}, {6, "pour1.mp3", true},  {7, "add butter.mp3"}, {8, "pouring_juice.mp3", true},
         {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
     d.effects = {
-        {.type = 1, .plist = "success.plist"},
-        {.type = 2, .plist = "fW_%d.plist"},
-        {.type = 4,
-         .plist = "ribbon_fall.plist",
-         .parent = EffectParent::Background,
-         .fixedPosition = true,
-         .position = {384, 1024},
-         .aboveEverything = true},
+        shared_effects::success(),
+        shared_effects::firework(),
+        shared_effects::ribbons(),
         {.type = 8, .plist = "Color_Particle.plist", .sound = "add_powder.mp3", .rotation = 50, .lifetime = 2}};
     return d;
 }

@@ -67,7 +67,7 @@ StepDescription DecoratingStep::decoratingDescription(std::vector<AdCall> ads, b
     d.menuZ = 14;
     d.replayInsteadOfMoreGames = true;
     d.sounds = {{1, "drinkGlass.mp3", true}, {2, "pop_up_close.mp3"}, {3, "whoo_came.mp3"}};
-    d.effects = {{.type = 1, .plist = "successSparkle_small.plist"}, {.type = 2, .plist = "fW_%d.plist"}};
+    d.effects = {shared_effects::success("successSparkle_small.plist"), shared_effects::firework()};
     return d;
 }
 

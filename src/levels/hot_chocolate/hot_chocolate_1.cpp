@@ -31,8 +31,6 @@ constexpr int kStopAllSounds = 99;
 
 // Effect types.
 constexpr int kSuccessEffect = 1;
-constexpr int kFireworkEffect = 2;
-constexpr int kRibbonEffect = 4;
 constexpr int kSprinkleEffect = 5;
 constexpr int kMilkStreamEffect = 6;
 
@@ -93,14 +91,7 @@ StepDescription HotChocolate_1::describe() {
                 {5, "whoo_came.mp3"},        {6, "pour1.mp3", true},
                 {7, "add butter.mp3", true}, {8, "pouring_juice.mp3", true},
                 {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
-    d.effects = {{.type = kSuccessEffect, .plist = "success.plist"},
-                 {.type = kFireworkEffect, .plist = "fW_%d.plist"},
-                 {.type = kRibbonEffect,
-                  .plist = "ribbon_fall.plist",
-                  .parent = EffectParent::Background,
-                  .fixedPosition = true,
-                  .position = {384, 1024},
-                  .aboveEverything = true}};
+    d.effects = {shared_effects::success(), shared_effects::firework(), shared_effects::ribbons()};
     return d;
 }
 

@@ -44,8 +44,8 @@ StepDescription Toast_Level7::describe() {
         {5, "item_selection_1.mp3"}, {6, "pour1.mp3", true},  {7, "add butter.mp3"}, {8, "pouring_juice.mp3", true},
         {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
     d.effects = {
-        shared_effects::success("success.plist", false),
-        shared_effects::firework(false),
+        shared_effects::success(),
+        shared_effects::firework(),
         shared_effects::ribbons(),
         {.type = 8, .plist = "Color_Particle.plist", .sound = "add_powder.mp3", .rotation = 50, .lifetime = 2}};
     return d;
