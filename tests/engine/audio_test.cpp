@@ -154,6 +154,23 @@ TEST_F(AudioTest, MixerPlaysNewEffectsWhileOthersArePaused) {
     EXPECT_EQ(missing_, std::vector<std::string>{});
 }
 
+TEST_F(AudioTest, MixerStartsAnEffectPlayedTwiceAtOnceOnlyOnce) {
+    MixerAudio a;
+    ASSERT_TRUE(a.isOpen()) << SDL_GetError();
+    a.preloadEffect(wav_);
+    // Five buttons that leave together each ask for the same whoosh in one frame.
+    const int first = a.playEffect(wav_, false);
+    ASSERT_NE(first, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(a.playEffect(wav_, false), first);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    // Looping effects are each their own, and so is the same effect a moment later.
+    EXPECT_NE(a.playEffect(wav_, true), first);
+    SDL_Delay(30);
+    EXPECT_NE(a.playEffect(wav_, false), first);
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    a.stopAllEffects();
+}
+
 TEST_F(AudioTest, MixerReportsFilesThatDoNotLoad) {
     MixerAudio a;
     ASSERT_TRUE(a.isOpen()) << SDL_GetError();

@@ -14,6 +14,8 @@ namespace {
 
 // Enough for any kitchen; a game that leaks looping effects is stopped here instead of growing without end.
 constexpr int kMaxChannels = 512;
+// Effects started closer together than this sound as one.
+constexpr std::uint64_t kSameMomentMs = 10;
 
 }  // namespace
 
@@ -114,6 +116,13 @@ int MixerAudio::playEffect(const std::string& path, bool loop) {
     if (!open_) return 0;
     Mix_Chunk* chunk = chunkFor(path);
     if (!chunk) return 0;
+    const std::uint64_t now = SDL_GetTicks64();
+    if (!loop) {
+        const auto last = lastStarts_.find(path);
+        if (last != lastStarts_.end() && now - last->second.ticks < kSameMomentMs &&
+            effectState(last->second.id) == EffectState::Playing)
+            return last->second.id;
+    }
 
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     // The mixer counts paused channels as busy; rather than let held effects silence new ones, add channels.
@@ -125,6 +134,7 @@ int MixerAudio::playEffect(const std::string& path, bool loop) {
     Mix_Volume(channel, mixerVolume());
     const int id = nextId_++;
     channelIds_[static_cast<std::size_t>(channel)] = id;
+    if (!loop) lastStarts_[path] = {now, id};
     return id;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,7 +32,9 @@ public:
     bool isMusicPlaying() const override;
 
     void preloadEffect(const std::string& path) override;
-    // Takes a free channel, adding channels when paused or looping effects hold them all.
+    // Takes a free channel, adding channels when paused or looping effects hold them all. An effect played once
+    // that was already started within the last few milliseconds is not started again: the copies would only add
+    // up to a louder, clipped version of the same sound. Its id is returned instead.
     int playEffect(const std::string& path, bool loop) override;
     void stopEffect(int id) override;
     void pauseAllEffects() override;
@@ -64,6 +67,12 @@ private:
     std::vector<int> channelIds_;
     // Failed loads are kept too (as null), so that a missing file is not read again on every play.
     std::unordered_map<std::string, Chunk> chunks_;
+    // When each effect played once was last started (SDL ticks), and its id.
+    struct Start {
+        std::uint64_t ticks;
+        int id;
+    };
+    std::unordered_map<std::string, Start> lastStarts_;
     std::unique_ptr<Music> music_;
 };
 
