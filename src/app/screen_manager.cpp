@@ -19,6 +19,7 @@
 #include "levels/toast/toast_level7.h"
 #include "levels/toast/toast_level8.h"
 #include "levels/toast/toast_level9.h"
+#include "screens/last_screen.h"
 #include "screens/level_select.h"
 #include "screens/splash.h"
 
@@ -69,5 +70,10 @@ void ScreenManager::onToast_Level6() { enterStep<Toast_Level6>(); }
 void ScreenManager::onToast_Level7() { enterStep<Toast_Level7>(); }
 void ScreenManager::onToast_Level8() { enterStep<Toast_Level8>(); }
 void ScreenManager::onToast_Level9() { enterStep<Toast_Level9>(); }
+
+void ScreenManager::onLastScreen(float fadeSeconds) {
+    if (auto scene = LastScreen::createScene())
+        engine::Director::instance().replaceScene(scene, engine::Transition::fade(fadeSeconds));
+}
 
 }  // namespace gleamplate

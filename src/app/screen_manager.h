@@ -8,7 +8,7 @@ class Scene;
 
 namespace gleamplate {
 
-// The one way into the title scene, the recipe choice and every cooking step.
+// The one way into the title scene, the recipe choice, every cooking step and the final picture.
 class ScreenManager {
 public:
     ScreenManager() = delete;
@@ -29,6 +29,8 @@ public:
     static void onToast_Level7();
     static void onToast_Level8();
     static void onToast_Level9();
+    // The final picture, faded in over `fadeSeconds` from the step that took the picture.
+    static void onLastScreen(float fadeSeconds);
     // Purges unused pictures and shows `scene` at once (or first, at the launch).
     static void goToScene(std::shared_ptr<engine::Scene> scene);
 };

@@ -15,7 +15,6 @@
 #include "engine/widgets/button.h"
 #include "engine/widgets/menu.h"
 #include "popups/popup_gate.h"
-#include "screens/last_screen.h"
 
 namespace gleamplate {
 
@@ -295,7 +294,7 @@ void HotChocolate_6::Next_Wait(int which) {
         clearPanel(3);
         showBanner("tap_to_eat.png", *glassBack, [this] { GeneratingRenderTexture1(); });
     } else if (which == kToLastScreen) {
-        Director::instance().replaceScene(LastScreen::createScene(), Transition::fade(0.25f));
+        ScreenManager::onLastScreen(0.25f);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "engine/render/sprite.h"
 #include "engine/storage/files.h"
 #include "engine/widgets/menu.h"
-#include "screens/last_screen.h"
 
 namespace gleamplate {
 
@@ -145,7 +144,7 @@ void Toast_Level9::pressCamera() {
     nextButton->setEnabled(false);
     nextButton->setVisible(false);
     setPhase(kLeavingPhase);
-    Director::instance().replaceScene(LastScreen::createScene(), Transition::fade(0.2f));
+    ScreenManager::onLastScreen(0.2f);
 }
 
 // --- Touches ---
