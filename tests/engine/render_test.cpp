@@ -116,8 +116,12 @@ TEST_F(RenderTest, SavedPictureIsUprightReplacesTheOldFileAndDecodesAfresh) {
     ASSERT_TRUE(still->saveToFile(path, ImageFormat::Png));
     ASSERT_TRUE(still->saveToFile(files().writableDir() + "RenderedImage.jpg", ImageFormat::Jpeg));
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    // A save in the background is whole once the saves are finished, even with its render texture gone.
+    still->saveToFileInBackground(files().writableDir() + "Still.png", ImageFormat::Png);
+    still.reset();
+    RenderTexture::finishBackgroundSaves();
 
-    for (const char* name : {"RenderedImage.png", "RenderedImage.jpg"}) {
+    for (const char* name : {"RenderedImage.png", "RenderedImage.jpg", "Still.png"}) {
         auto texture = Director::instance().textures().loadUncached(files().writableDir() + name);
         ASSERT_TRUE(texture) << name;
         auto shown = Sprite::create(texture);

@@ -216,6 +216,7 @@ TEST_P(HotChocolate6PlayTest, TouchesAloneDecorateDrinkEatAndReachTheFinalPictur
 
     // The saved picture holds the decorated drink as it was, and neither the panel nor the menu.
     const Image saved = load(picturePath("RenderedImage.jpg"));
+    engine::RenderTexture::finishBackgroundSaves();
     const Image still = load(picturePath("RenderedImage.png"));
     ASSERT_EQ(saved.width, static_cast<int>(visibleSize.width));
     ASSERT_EQ(saved.height, static_cast<int>(visibleSize.height));
@@ -365,12 +366,14 @@ TEST_F(HotChocolate6Test, APopUpEndsTheHoldAndLeavesTheDrinkAndItsBitesAlone) {
     release(drink);
 
     // Closing it brings neither the panel nor a new still.
+    engine::RenderTexture::finishBackgroundSaves();
     std::filesystem::remove(picturePath("RenderedImage.png"));
     closeExitAlert();
     ASSERT_EQ(alerts(*step), 0);
     EXPECT_TRUE(step->acceptsTouches());
     advance(2.5f);
     EXPECT_GT(step->panel().position().x, visibleSize.width);
+    engine::RenderTexture::finishBackgroundSaves();
     EXPECT_FALSE(std::filesystem::exists(picturePath("RenderedImage.png")));
 
     // Holding again goes on from the same height, with the sound again.
@@ -400,6 +403,7 @@ TEST_F(HotChocolate6Test, APopUpEndsTheHoldAndLeavesTheDrinkAndItsBitesAlone) {
     ASSERT_EQ(alerts(*step), 0);
     advance(2.5f);
     EXPECT_GT(step->panel().position().x, visibleSize.width);
+    engine::RenderTexture::finishBackgroundSaves();
     EXPECT_FALSE(std::filesystem::exists(picturePath("RenderedImage.png")));
     const Pixels afterPopUp = screenshot(w, h);
     EXPECT_LT(patchDifference(bitten, afterPopUp, w, h, first, 12 * scale()), 6);
@@ -415,10 +419,12 @@ TEST_F(HotChocolate6Test, APopUpClosedWhileDecoratingTakesANewStillAndBringsTheP
     ASSERT_NE(step, nullptr);
     advance(0.5f);
     EXPECT_FALSE(step->panelSettled());  // still on its way in
+    engine::RenderTexture::finishBackgroundSaves();
     std::filesystem::remove(picturePath("RenderedImage.png"));
     pressBack();
     ASSERT_EQ(alerts(*step), 1);
     closeExitAlert();
+    engine::RenderTexture::finishBackgroundSaves();
     EXPECT_TRUE(std::filesystem::exists(picturePath("RenderedImage.png")));
     ASSERT_TRUE(waitUntil([&] { return step->panelSettled(); }, 3));
     EXPECT_TRUE(step->acceptsTouches());

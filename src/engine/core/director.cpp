@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/widget.h"
 #include "engine/network/http_client.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/storage/settings.h"
@@ -77,6 +78,8 @@ void Director::reset() {
     fingerDown_ = false;
     touchOwner_.reset();
     graveyard_.clear();
+    // Files still being written belong to the scenes just gone; nothing may outlive the reset half-written.
+    RenderTexture::finishBackgroundSaves();
     ended_ = false;
 }
 
@@ -106,6 +109,9 @@ void Director::frame(float dt, bool draw) {
         if (transitionTime_ >= transition_.seconds) finishTransition();
     }
     http().deliverOne();
+    // Pictures decoded since the last frame go to the GPU now, spread over the frames of a transition rather
+    // than all in the frame that first draws them; their decoded copies are freed as they go.
+    if (textures_) textures_->uploadDecoded();
     if (draw && renderer_) {
         renderer_->beginFrame();
         drawScene();

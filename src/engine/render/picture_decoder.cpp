@@ -60,6 +60,11 @@ DecodedPixels PendingPicture::take() {
     return std::move(pixels_);
 }
 
+bool PendingPicture::decoded() {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Done;
+}
+
 void PendingPicture::decodeIfWaiting() {
     {
         std::lock_guard lock(mutex_);

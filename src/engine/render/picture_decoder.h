@@ -38,6 +38,8 @@ public:
     DecodedPixels take();
     // Decodes if nobody has begun. What a decoding thread runs.
     void decodeIfWaiting();
+    // True once the pixels are ready to be taken without waiting.
+    bool decoded();
 
 private:
     enum class State { Waiting, Decoding, Done };

@@ -3,10 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/director.h"
+#include "engine/platform/log.h"
 
 namespace engine {
 
@@ -69,12 +74,17 @@ std::vector<std::uint8_t> RenderTexture::readPixels(int& width, int& height) {
     return pixels;
 }
 
-bool RenderTexture::saveToFile(const std::string& path, ImageFormat format) {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> pixels = readPixels(w, h);
+namespace {
+
+// Saves still being written on threads of their own.
+std::mutex savesMutex;
+std::vector<std::shared_future<void>> backgroundSaves;
+
+// Writes RGBA rows, top row first, beside the old file and renames them over it, so a reader never sees half a
+// picture.
+bool writePicture(std::vector<std::uint8_t>& pixels, int w, int h, const std::string& path, ImageFormat format) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) return false;
-    // Written beside the old file and renamed over it, so a reader never sees half a picture.
     const std::string temporary = path + ".part";
     bool ok = false;
     if (format == ImageFormat::Png) {
@@ -88,6 +98,38 @@ bool RenderTexture::saveToFile(const std::string& path, ImageFormat format) {
     if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temporary.c_str());
     return ok;
+}
+
+}  // namespace
+
+bool RenderTexture::saveToFile(const std::string& path, ImageFormat format) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels = readPixels(w, h);
+    return writePicture(pixels, w, h, path, format);
+}
+
+void RenderTexture::saveToFileInBackground(const std::string& path, ImageFormat format) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> taken = readPixels(w, h);
+    std::shared_future<void> save =
+        std::async(std::launch::async, [pixels = std::move(taken), w, h, path, format]() mutable {
+            if (!writePicture(pixels, w, h, path, format)) log("cannot save %s", path.c_str());
+            // SDL keeps an error message per thread; a thread it did not start must free its own.
+            SDL_TLSCleanup();
+        }).share();
+    const std::lock_guard lock(savesMutex);
+    std::erase_if(backgroundSaves,
+                  [](const auto& s) { return s.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    backgroundSaves.push_back(std::move(save));
+}
+
+void RenderTexture::finishBackgroundSaves() {
+    std::vector<std::shared_future<void>> saves;
+    {
+        const std::lock_guard lock(savesMutex);
+        saves.swap(backgroundSaves);
+    }
+    for (const auto& s : saves) s.wait();
 }
 
 }  // namespace engine

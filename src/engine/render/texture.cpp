@@ -56,6 +56,11 @@ void Texture::upload() const {
     handle_ = uploadPixels(*renderer_, pixels);
 }
 
+bool Texture::uploadIfDecoded() {
+    if (pending_ && pending_->decoded()) upload();
+    return !pending_;
+}
+
 Texture::~Texture() {
     --liveTextures;
     if (handle_) SDL_DestroyTexture(handle_);

@@ -44,6 +44,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Alpha alpha() const { return alpha_; }
+    // Uploads a pending picture whose decoding has finished. True when nothing is left pending.
+    bool uploadIfDecoded();
     // True when every pixel has full alpha, as with pictures that have no alpha channel.
     bool opaque() const {
         if (pending_) upload();

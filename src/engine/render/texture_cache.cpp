@@ -27,12 +27,20 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view name) {
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(*renderer_, w, h, decoder_->decode(std::move(bytes)));
+    decoding_.push_back(texture);
     textures_.emplace(key, texture);
     return texture;
 }
 
 std::shared_ptr<Texture> TextureCache::loadUncached(const std::string& path) {
     return renderer_ ? Texture::load(*renderer_, path) : nullptr;
+}
+
+void TextureCache::uploadDecoded() {
+    std::erase_if(decoding_, [](const std::weak_ptr<Texture>& weak) {
+        const auto texture = weak.lock();
+        return !texture || texture->uploadIfDecoded();
+    });
 }
 
 void TextureCache::purgeUnused() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +29,8 @@ public:
     std::shared_ptr<Texture> get(std::string_view name);
     // A picture from an absolute path, never cached.
     std::shared_ptr<Texture> loadUncached(const std::string& path);
+    // Uploads the pictures whose decoding has finished, so that their pixels are not held twice.
+    void uploadDecoded();
     // Drops the pictures nobody holds any more.
     void purgeUnused();
     std::size_t size() const { return textures_.size(); }
@@ -35,6 +38,8 @@ public:
 private:
     Renderer* renderer_;
     std::unique_ptr<PictureDecoder> decoder_;
+    // Handed out and perhaps still being decoded.
+    std::vector<std::weak_ptr<Texture>> decoding_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
 };
 

@@ -186,7 +186,7 @@ void HotChocolate_6::GeneratingRenderTexture() {
         clipTexture->drawNode(*n);
     clipTexture->end();
     clipTexture->setPosition({visibleSize.width / 2, visibleSize.height / 2});
-    clipTexture->saveToFile(files().writableDir() + "RenderedImage.png", ImageFormat::Png);
+    clipTexture->saveToFileInBackground(files().writableDir() + "RenderedImage.png", ImageFormat::Png);
 }
 
 void HotChocolate_6::drawTextureRendering() {
