@@ -82,9 +82,10 @@ void PendingPicture::decodeIfWaiting() {
 }
 
 PictureDecoder::PictureDecoder() {
-    // The software rasteriser wants most of the cores while drawing, so a few are enough.
+    // The software rasteriser wants most of the cores while drawing, and the pixels a thread has decoded wait in
+    // memory until they are uploaded: two threads build a scene in a fraction of a frame's budget already.
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    const unsigned count = std::min(4u, cores - 1);
+    const unsigned count = std::min(2u, cores - 1);
     for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
 }
 

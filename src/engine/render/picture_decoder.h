@@ -50,7 +50,7 @@ private:
     DecodedPixels pixels_;
 };
 
-// A few threads that decode pictures ahead of their first use, so that building a scene does not wait for every
+// Two threads that decode pictures ahead of their first use, so that building a scene does not wait for every
 // one of its pictures in turn. Pictures nobody holds any more by the time a thread reaches them are skipped.
 class PictureDecoder {
 public:
