@@ -18,6 +18,7 @@
 #include "popups/ring_alert.h"
 #include "popups/ring_alert_more_game.h"
 #include "screens/my_ads.h"
+#include "screens/scene_layers.h"
 
 namespace gleamplate {
 
@@ -26,21 +27,13 @@ using namespace engine;
 namespace {
 constexpr const char* kPictureFile = "RenderedImage.jpg";
 constexpr int kMenuZ = 15;
-constexpr int kBannerZ = 105;
-constexpr int kMoreGamesZ = 101;
-constexpr int kMoreGamesTag = 1001;
-constexpr int kBannerTag = 500;
 constexpr int kOpenStorePage = 0;
 constexpr float kPosterDelay = 0.8f;
 constexpr int kPosterZ = 102;
 constexpr int kPosterTag = 102;
 }  // namespace
 
-std::shared_ptr<engine::Scene> LastScreen::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+std::shared_ptr<engine::Scene> LastScreen::createScene() { return sceneOf<LastScreen>(); }
 
 std::shared_ptr<LastScreen> LastScreen::create() {
     auto layer = std::make_shared<LastScreen>();

@@ -19,6 +19,7 @@
 #include "popups/popup_gate.h"
 #include "popups/ring_alert_more_game.h"
 #include "screens/my_ads.h"
+#include "screens/scene_layers.h"
 #include "screens/splash.h"
 
 namespace gleamplate {
@@ -28,19 +29,11 @@ using namespace engine;
 namespace {
 constexpr int kMenuZ = 16;
 constexpr int kRecipeZ = 10;
-constexpr int kBannerZ = 105;
-constexpr int kMoreGamesZ = 101;
-constexpr int kMoreGamesTag = 1001;
-constexpr int kBannerTag = 500;
 constexpr int kHintVisits = 5;
 constexpr float kMenuRow = 960;
 }  // namespace
 
-std::shared_ptr<engine::Scene> LevelSelect::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+std::shared_ptr<engine::Scene> LevelSelect::createScene() { return sceneOf<LevelSelect>(); }
 
 std::shared_ptr<LevelSelect> LevelSelect::create() {
     auto layer = std::make_shared<LevelSelect>();

@@ -23,6 +23,7 @@
 #include "popups/ring_alert_more_game.h"
 #include "popups/web_document.h"
 #include "screens/my_ads.h"
+#include "screens/scene_layers.h"
 
 namespace gleamplate {
 
@@ -40,15 +41,11 @@ constexpr int kLoadingZ = 15;
 constexpr int kExitAlertZ = 101;
 constexpr int kPosterTag = 102;
 constexpr int kPosterZ = 102;
-constexpr int kMoreGamesZ = 101;
 // The icon fills the badge's window.
 constexpr float kBadgeIconScale = 1.0784314f;
-constexpr int kMoreGamesTag = 1001;
 // A saved list this short cannot name sixteen games.
 constexpr std::size_t kShortestMoreGamesFile = 15;
 constexpr int kSocialLinksZ = 105;
-constexpr int kBannerZ = 105;
-constexpr int kBannerTag = 500;
 constexpr int kPlayParticlesZ = 50;
 constexpr int kTapParticlesZ = 500;
 constexpr int kSparkles = 10;
@@ -103,11 +100,7 @@ void menu_sound::toggle(MenuItem& button) {
 
 // --- Set-up ---
 
-std::shared_ptr<engine::Scene> Splash::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+std::shared_ptr<engine::Scene> Splash::createScene() { return sceneOf<Splash>(); }
 
 std::shared_ptr<Splash> Splash::create() {
     auto layer = std::make_shared<Splash>();

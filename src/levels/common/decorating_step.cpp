@@ -16,6 +16,7 @@
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/widget_parts.h"
 #include "screens/my_ads.h"
+#include "screens/scene_layers.h"
 
 namespace gleamplate {
 
@@ -23,8 +24,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kBannerZ = 105;
-constexpr int kBannerTag = 500;
 constexpr int kPanelZ = 20;
 constexpr int kListZ = 10;
 constexpr int kThumbnailZ = 10;
@@ -44,6 +43,14 @@ std::string numbered(const char* pattern, int n) {
 }
 
 }  // namespace
+
+std::vector<DecorCategory> sweetCategories(int first) {
+    return {
+        {"BT_candy.png", "hc5_candy_thumb%d.png", "hc5_candy%d.png", 140, first, {55, 30}, 0.55f, 2},
+        {"BT_fruits.png", "hc5_fruit_thumb%d.png", "hc5_fruit%d.png", 140, first + 5, {45, 30}, 0.7f, 2},
+        {"BT_sprinkles.png", "hc5_sprinkles_thumb%d.png", "hc5_sprinkles%d.png", 140, first + 10, {55, 30}, 0.8f, 2},
+    };
+}
 
 DecoratingStep::DecoratingStep(StepDescription d, DecorPlan p)
     : LevelScene(std::move(d)),

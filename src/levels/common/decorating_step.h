@@ -27,6 +27,10 @@ struct DecorCategory {
     int preselected = 2;  // the item used before any thumbnail is tapped
 };
 
+// The candy, fruit and sprinkles categories that both dishes are decorated with, stamped; their video items
+// start at `first` and run on five to a category.
+std::vector<DecorCategory> sweetCategories(int first);
+
 // The numbers in which the two last steps differ while decorating and eating.
 struct DecorPlan {
     std::vector<DecorCategory> categories;

@@ -23,6 +23,7 @@
 #include "popups/ring_alert_extra.h"
 #include "popups/ring_alert_more_game.h"
 #include "screens/my_ads.h"
+#include "screens/scene_layers.h"
 
 namespace gleamplate {
 
@@ -36,10 +37,6 @@ constexpr int kSuccess = 1;
 constexpr int kFirework = 2;
 constexpr int kRibbons = 4;
 constexpr int kAlertZ = 101;
-constexpr int kMoreGamesZ = 101;
-constexpr int kMoreGamesTag = 1001;
-constexpr int kBannerZ = 105;
-constexpr int kBannerTag = 500;
 constexpr const char* kPraise[9] = {"awesome.mp3",           "fabuslous.mp3",    "fantastic.mp3",
                                     "have_so_much_funn.mp3", "impressive.mp3",   "nicework.mp3",
                                     "perfect-04.mp3",        "thank_kindly.mp3", "woderful.mp3"};

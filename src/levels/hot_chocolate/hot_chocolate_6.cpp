@@ -33,13 +33,10 @@ constexpr float kHornEmptyBelow = 285;
 
 DecorPlan drinkPlan() {
     DecorPlan p;
-    p.categories = {
-        {"BT_candy.png", "hc5_candy_thumb%d.png", "hc5_candy%d.png", 140, 1, {55, 30}, 0.55f, 2},
-        {"BT_fruits.png", "hc5_fruit_thumb%d.png", "hc5_fruit%d.png", 140, 6, {45, 30}, 0.7f, 2},
-        {"BT_sprinkles.png", "hc5_sprinkles_thumb%d.png", "hc5_sprinkles%d.png", 140, 11, {55, 30}, 0.8f, 2},
-        {"BT_unicorn.png", "hc5_horn_thumb%d.png", "hc5_horn%d.png", 160, 16, {35, 30}, 0, 2},
-        {"BT_ears.png", "hc5_ear_thumb%d.png", "hc5_ear%d.png", 160, 21, {35, 30}, 0, 0},
-    };
+    p.categories = sweetCategories(1);
+    // The drink alone may also wear a horn and ears.
+    p.categories.push_back({"BT_unicorn.png", "hc5_horn_thumb%d.png", "hc5_horn%d.png", 160, 16, {35, 30}, 0, 2});
+    p.categories.push_back({"BT_ears.png", "hc5_ear_thumb%d.png", "hc5_ear%d.png", 160, 21, {35, 30}, 0, 0});
     p.panelStart = {1500, 512, 0};
     p.panelRest = {720, 511, 0};
     p.categoryTopY = 760;

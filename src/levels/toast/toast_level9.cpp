@@ -21,11 +21,7 @@ constexpr int kStillZ = 11;
 
 DecorPlan toastPlan() {
     DecorPlan p;
-    p.categories = {
-        {"BT_candy.png", "hc5_candy_thumb%d.png", "hc5_candy%d.png", 140, 26, {55, 30}, 0.55f, 2},
-        {"BT_fruits.png", "hc5_fruit_thumb%d.png", "hc5_fruit%d.png", 140, 31, {45, 30}, 0.7f, 2},
-        {"BT_sprinkles.png", "hc5_sprinkles_thumb%d.png", "hc5_sprinkles%d.png", 140, 36, {55, 30}, 0.8f, 2},
-    };
+    p.categories = sweetCategories(26);
     p.panelStart = {1500, 0, 450};
     p.panelRest = {720, 450, 0};
     p.categoryTopY = 580;
