@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -24,6 +23,7 @@
 #include "support/game/hot_chocolate_5_player.h"
 #include "support/game/player.h"
 #include "support/game/recorded_sound.h"
+#include "support/game/step_test.h"
 
 using namespace gleamplate;
 using engine::Rect;
@@ -49,16 +49,12 @@ bool shows(const engine::Sprite& sprite, const std::string& picture) {
 using testing_support::played;
 using testing_support::sound;
 
-class HotChocolate5Test : public testing_support::GameTest {
+class HotChocolate5Test : public testing_support::StepTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        testing_support::teachHotChocolate5Player();
-        engine::settings().setBool(keys::kIsSound, true);
-    }
+    HotChocolate5Test() : StepTest(testing_support::teachHotChocolate5Player) {}
     void TearDown() override {
         testing_support::teachHotChocolate5Player();
-        GameTest::TearDown();
+        StepTest::TearDown();
     }
 
     // Enters the step through the scene switcher, with the drink's colour and bowls as the earlier steps left them.
@@ -67,17 +63,9 @@ protected:
         HC_Top_Flavour = flavours;
         ScreenManager::onHotChocolate_5();
         Step* step = nullptr;
-        waitUntil([&] { return (step = running()) != nullptr; }, 3);
+        waitUntil([&] { return (step = running<Step>()) != nullptr; }, 3);
         return step;
     }
-    static Step* running() {
-        engine::Scene* scene = engine::Director::instance().runningScene();
-        if (!scene || engine::Director::instance().isInTransition()) return nullptr;
-        for (const auto& child : scene->children())
-            if (auto* s = dynamic_cast<Step*>(child.get())) return s;
-        return nullptr;
-    }
-    float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
     // A design-canvas point as the step places it, (x X, y S).
     Vec2 canvas(float x, float y) const { return {x * visibleSize.width / 768, y * scale()}; }
     // A point of the mug's picture (362 x 378, from its lower left corner) where the mug stands, in the world.
@@ -87,24 +75,6 @@ protected:
         const Rect box = s.boundingBox();
         const float k = box.size.width / s.contentSize().width;
         return {box.minX() + drawn.x * k, box.maxY() - drawn.y * k};
-    }
-    engine::Color colourAt(const std::vector<std::uint8_t>& rgba, int w, int h, Vec2 at) const {
-        const float s = static_cast<float>(w) / visibleSize.width;
-        return pixel(rgba, w, static_cast<int>(at.x * s), h - 1 - static_cast<int>(at.y * s));
-    }
-    engine::Color colourAt(Vec2 at) {
-        int w = 0, h = 0;
-        const auto rgba = screenshot(w, h);
-        return colourAt(rgba, w, h, at);
-    }
-    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
-    void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
-                                 std::to_string(static_cast<int>(visibleSize.height));
-        saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
     }
     // Plays on with the player until `done` holds.
     bool playUntil(const std::function<bool()>& done, float limit = 60) {

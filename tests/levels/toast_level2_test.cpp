@@ -30,6 +30,7 @@ namespace {
 
 using Step = Toast_Level2;
 using Prop = Step::Prop;
+using testing_support::stopsOfAllEffects;
 
 constexpr const char* kPraise[] = {"awesome.mp3",           "fabuslous.mp3",    "fantastic.mp3",
                                    "have_so_much_funn.mp3", "impressive.mp3",   "nicework.mp3",
@@ -38,12 +39,6 @@ constexpr const char* kPraise[] = {"awesome.mp3",           "fabuslous.mp3",    
 int praises() {
     int n = 0;
     for (const char* p : kPraise) n += played(p);
-    return n;
-}
-
-int stopsOfAllEffects() {
-    int n = 0;
-    for (const auto& e : sound().events()) n += e.kind == engine::AudioEvent::Kind::StopAllEffects;
     return n;
 }
 

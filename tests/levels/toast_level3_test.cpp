@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "support/game/game_fixture.h"
 #include "support/game/player.h"
 #include "support/game/recorded_sound.h"
+#include "support/game/step_test.h"
 #include "support/game/toast_level3_player.h"
 
 using namespace gleamplate;
@@ -56,13 +56,9 @@ template <class Is>
                                          << int(c.b) << ")";
 }
 
-class ToastLevel3Test : public testing_support::GameTest {
+class ToastLevel3Test : public testing_support::StepTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        testing_support::teachToastLevel3Player();
-        engine::settings().setBool(keys::kIsSound, true);
-    }
+    ToastLevel3Test() : StepTest(testing_support::teachToastLevel3Player) {}
 
     // Enters the step through the scene switcher and waits for its fade to end.
     Step* open() {
@@ -71,32 +67,8 @@ protected:
         waitUntil([&] { return (step = running<Step>()) != nullptr; }, 2);
         return step;
     }
-    template <class Layer>
-    static Layer* running() {
-        engine::Scene* scene = engine::Director::instance().runningScene();
-        if (!scene || engine::Director::instance().isInTransition()) return nullptr;
-        for (const auto& child : scene->children())
-            if (auto* s = dynamic_cast<Layer*>(child.get())) return s;
-        return nullptr;
-    }
-    float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
     float scaleX() const { return visibleSize.width / 768; }
-    // The design point (x X, y S) on screen.
-    Vec2 atXS(float x, float y) const { return {x * scaleX(), y * scale()}; }
     static bool near(float a, float b) { return std::abs(a - b) < 0.5f; }
-    Color colourAt(const std::vector<std::uint8_t>& rgba, int w, int h, Vec2 at) const {
-        const float s = static_cast<float>(w) / visibleSize.width;
-        return pixel(rgba, w, static_cast<int>(at.x * s), h - 1 - static_cast<int>(at.y * s));
-    }
-    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
-    void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
-                                 std::to_string(static_cast<int>(visibleSize.height));
-        saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
-    }
     // Grips the knife by its handle and pulls it down a little each frame until it starts cutting.
     void pullUntilItCuts(Step& step) {
         Vec2 finger = step.knifeGrip();

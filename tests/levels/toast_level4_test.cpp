@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,6 +18,7 @@
 #include "support/game/game_fixture.h"
 #include "support/game/player.h"
 #include "support/game/recorded_sound.h"
+#include "support/game/step_test.h"
 #include "support/game/toast_level4_player.h"
 
 using namespace gleamplate;
@@ -33,12 +33,7 @@ using Prop = Step::Prop;
 
 using testing_support::played;
 using testing_support::sound;
-
-int stopsOfAllEffects() {
-    int n = 0;
-    for (const auto& e : sound().events()) n += e.kind == engine::AudioEvent::Kind::StopAllEffects;
-    return n;
-}
+using testing_support::stopsOfAllEffects;
 
 // What shows at a point of the screen: pale bread, golden toast, the toaster's pink body or the dark of a slot.
 bool paleBread(Color c) { return c.r > 235 && c.g > 205 && c.b > 150; }
@@ -53,12 +48,11 @@ template <class Is>
                                          << int(c.b) << ")";
 }
 
-class ToastLevel4Test : public testing_support::GameTest {
+class ToastLevel4Test : public testing_support::StepTest {
 protected:
+    ToastLevel4Test() : StepTest(testing_support::teachToastLevel4Player) {}
     void SetUp() override {
-        GameTest::SetUp();
-        testing_support::teachToastLevel4Player();
-        engine::settings().setBool(keys::kIsSound, true);
+        StepTest::SetUp();
         FoodIndex = kToast;
     }
 
@@ -70,18 +64,10 @@ protected:
         if (step) waitUntil([step] { return step->acceptsTouches(); }, 3);
         return step;
     }
-    template <class Layer>
-    static Layer* running() {
-        engine::Scene* scene = engine::Director::instance().runningScene();
-        if (!scene || engine::Director::instance().isInTransition()) return nullptr;
-        for (const auto& child : scene->children())
-            if (auto* s = dynamic_cast<Layer*>(child.get())) return s;
-        return nullptr;
-    }
-    float scaleS() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
+    // The layout scale S, by the name the checks of this step use.
+    float scaleS() const { return scale(); }
     float scaleY() const { return visibleSize.height / 1024; }
-    // The design point (x X, y S) on screen, and (x X, y Y).
-    Vec2 atXS(float x, float y) const { return {x * visibleSize.width / 768, y * scaleS()}; }
+    // The design point (x X, y Y) on screen.
     Vec2 atXY(float x, float y) const { return {x * visibleSize.width / 768, y * scaleY()}; }
     static bool near(Vec2 a, Vec2 b, float by = 0.5f) { return std::abs(a.x - b.x) < by && std::abs(a.y - b.y) < by; }
     // The hint hand bobs 10 points up and down about its place.
@@ -90,21 +76,6 @@ protected:
     }
     // Where the fingertip of a hand turned upside down at (x, y) points.
     Vec2 downFrom(Vec2 hand) const { return hand + Vec2{30 * scaleS(), -60 * scaleS()}; }
-    Color colourAt(Vec2 at) {
-        int w = 0, h = 0;
-        const auto rgba = screenshot(w, h);
-        const float s = static_cast<float>(w) / visibleSize.width;
-        return pixel(rgba, w, static_cast<int>(at.x * s), h - 1 - static_cast<int>(at.y * s));
-    }
-    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
-    void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
-                                 std::to_string(static_cast<int>(visibleSize.height));
-        saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
-    }
     // Lets the player play until `done` holds.
     void playUntil(const std::function<bool()>& done) {
         testing_support::Player player(*this);

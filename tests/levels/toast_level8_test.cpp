@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "support/game/game_fixture.h"
 #include "support/game/player.h"
 #include "support/game/recorded_sound.h"
+#include "support/game/step_test.h"
 #include "support/game/toast_level8_player.h"
 
 using namespace gleamplate;
@@ -31,12 +31,7 @@ using testing_support::ToastCreamPlayer;
 
 using testing_support::played;
 using testing_support::sound;
-
-int stopsOfAllEffects() {
-    int n = 0;
-    for (const auto& e : sound().events()) n += e.kind == engine::AudioEvent::Kind::StopAllEffects;
-    return n;
-}
+using testing_support::stopsOfAllEffects;
 
 int praises() {
     int n = 0;
@@ -68,53 +63,24 @@ int flavourOf(engine::Color c) {
     return best;
 }
 
-class ToastLevel8Test : public testing_support::GameTest {
+class ToastLevel8Test : public testing_support::StepTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        testing_support::teachToastLevel8Player();
-        engine::settings().setBool(keys::kIsSound, true);
-    }
+    ToastLevel8Test() : StepTest(testing_support::teachToastLevel8Player) {}
 
     // Enters the step through the scene switcher and waits until the first bowl is in and the spoon may be taken.
     Step* open() {
         ScreenManager::onToast_Level8();
         Step* step = nullptr;
-        waitUntil([&] { return (step = running()) != nullptr; }, 2);
+        waitUntil([&] { return (step = running<Step>()) != nullptr; }, 2);
         if (step) waitUntil([step] { return step->acceptsTouches(); }, 5);
         return step;
     }
-    static Step* running() {
-        engine::Scene* scene = engine::Director::instance().runningScene();
-        if (!scene || engine::Director::instance().isInTransition()) return nullptr;
-        for (const auto& child : scene->children())
-            if (auto* s = dynamic_cast<Step*>(child.get())) return s;
-        return nullptr;
-    }
-    float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
-    // The design point (x X, y S) on screen.
-    Vec2 atXS(float x, float y) const { return {x * visibleSize.width / 768, y * scale()}; }
     static bool near(Vec2 a, Vec2 b, float by = 0.5f) { return std::abs(a.x - b.x) < by && std::abs(a.y - b.y) < by; }
     // The hint hand, turned to point down, bobs 10 points up and down; its fingertip is 30 S right of and 60 S
     // below its place.
     bool bobsBelow(Vec2 fingertip, Vec2 place) const {
         return std::abs(fingertip.x - (place.x + 30 * scale())) < 0.5f &&
                std::abs(fingertip.y - (place.y - 60 * scale())) <= 10.5f;
-    }
-    engine::Color colourAt(Vec2 at) {
-        int w = 0, h = 0;
-        const auto rgba = screenshot(w, h);
-        const float s = static_cast<float>(w) / visibleSize.width;
-        return pixel(rgba, w, static_cast<int>(at.x * s), h - 1 - static_cast<int>(at.y * s));
-    }
-    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
-    void keepScreenshot(const std::string& name) {
-        const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
-        if (!dir || !*dir) return;
-        std::filesystem::create_directories(dir);
-        const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
-                                 std::to_string(static_cast<int>(visibleSize.height));
-        saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
     }
     void playUntil(const std::function<bool()>& done, float limit = 120) {
         testing_support::Player player(*this);

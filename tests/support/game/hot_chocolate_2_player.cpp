@@ -39,11 +39,6 @@ void HotChocolate2Player::start(GameTest& game, Gesture gesture, Vec2 from, Vec2
     game.press(finger_);
 }
 
-void HotChocolate2Player::lift(GameTest& game) {
-    game.release(finger_);
-    gesture_ = Gesture::None;
-}
-
 bool HotChocolate2Player::move(GameTest& game, engine::Node& layer) {
     const auto& step = static_cast<const HotChocolate_2&>(layer);
     if (gesture_ == Gesture::Pour) return continuePour(game, step);
@@ -73,9 +68,7 @@ bool HotChocolate2Player::continuePour(GameTest& game, const HotChocolate_2& ste
         lift(game);
         return true;
     }
-    ++moves_;
-    finger_ = along(from_, to_, moves_, kPourMoves);
-    game.moveFinger(finger_);
+    dragOn(game, kPourMoves);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/geometry.h"
-#include "support/game/player.h"
+#include "support/game/gesture_player.h"
 
 namespace gleamplate {
 class HotChocolate_2;
@@ -9,25 +9,21 @@ class HotChocolate_2;
 
 namespace testing_support {
 
+// What the finger of the whipped cream player is doing.
+enum class HotChocolate2Gesture { None, Pour, Beat };
+
 // Plays the whipped cream step: drags the carton and then the sugar bag onto the bowl, then picks up the spoon,
 // carries it into the bowl and beats in small circles until the whip is done, and lets go. Then it taps Next.
-class HotChocolate2Player : public ScenePlayer {
+class HotChocolate2Player : public GesturePlayer<HotChocolate2Gesture> {
 public:
     bool move(GameTest& game, engine::Node& layer) override;
 
 private:
-    enum class Gesture { None, Pour, Beat };
+    using Gesture = HotChocolate2Gesture;
 
     bool continuePour(GameTest& game, const gleamplate::HotChocolate_2& step);
     bool continueBeat(GameTest& game, const gleamplate::HotChocolate_2& step);
     void start(GameTest& game, Gesture gesture, engine::Vec2 from, engine::Vec2 to);
-    void lift(GameTest& game);
-
-    Gesture gesture_ = Gesture::None;
-    int moves_ = 0;
-    engine::Vec2 from_;
-    engine::Vec2 to_;
-    engine::Vec2 finger_;
 };
 
 // Teaches the player the whipped cream step.

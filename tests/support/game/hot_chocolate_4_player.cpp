@@ -40,11 +40,6 @@ int wantedPlace(const FlavouringStep& step) {
 
 }  // namespace
 
-void FlavouringPlayer::lift(GameTest& game) {
-    game.release(finger_);
-    gesture_ = Gesture::None;
-}
-
 bool FlavouringPlayer::move(GameTest& game, engine::Node& layer) {
     const auto& step = static_cast<const FlavouringStep&>(layer);
     if (gesture_ == Gesture::Pour) return continuePour(game, step);
@@ -101,9 +96,7 @@ bool FlavouringPlayer::continuePour(GameTest& game, const FlavouringStep& step) 
         lift(game);
         return true;
     }
-    ++moves_;
-    finger_ = from_ + (to_ - from_) * (static_cast<float>(moves_) / kPourMoves);
-    game.moveFinger(finger_);
+    dragOn(game, kPourMoves);
     return true;
 }
 

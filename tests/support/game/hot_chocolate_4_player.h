@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/geometry.h"
-#include "support/game/player.h"
+#include "support/game/gesture_player.h"
 
 namespace gleamplate {
 class FlavouringStep;
@@ -9,25 +9,21 @@ class FlavouringStep;
 
 namespace testing_support {
 
+// What the finger of the flavouring player is doing.
+enum class FlavouringGesture { None, Pour, Stir };
+
 // Plays a flavouring step: for each bowl it taps the leftmost bottle it may use that it has not chosen yet
 // (scrolling the list to it), drags the big bottle over the bowl, then stirs until the mix is done.
-class FlavouringPlayer : public ScenePlayer {
+class FlavouringPlayer : public GesturePlayer<FlavouringGesture> {
 public:
     bool move(GameTest& game, engine::Node& layer) override;
 
 private:
-    enum class Gesture { None, Pour, Stir };
+    using Gesture = FlavouringGesture;
 
     bool choose(GameTest& game, const gleamplate::FlavouringStep& step);
     bool continuePour(GameTest& game, const gleamplate::FlavouringStep& step);
     bool continueStir(GameTest& game, const gleamplate::FlavouringStep& step);
-    void lift(GameTest& game);
-
-    Gesture gesture_ = Gesture::None;
-    int moves_ = 0;
-    engine::Vec2 from_;
-    engine::Vec2 to_;
-    engine::Vec2 finger_;
 };
 
 // Teaches the player the fourth hot chocolate step.

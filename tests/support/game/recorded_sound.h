@@ -17,4 +17,11 @@ inline int played(const std::string& file) {
     return n;
 }
 
+// How many times every playing effect was stopped at once.
+inline int stopsOfAllEffects() {
+    int n = 0;
+    for (const auto& e : sound().events()) n += e.kind == engine::AudioEvent::Kind::StopAllEffects;
+    return n;
+}
+
 }  // namespace testing_support

@@ -45,11 +45,6 @@ Prop toolOfTask(int task) {
 
 }  // namespace
 
-void DoughPlayer::lift(GameTest& game) {
-    game.release(finger_);
-    gesture_ = Gesture::None;
-}
-
 bool DoughPlayer::move(GameTest& game, engine::Node& layer) {
     const auto& step = static_cast<const Toast_Level1&>(layer);
     if (gesture_ == Gesture::Carry) return continueCarry(game, step);
@@ -100,9 +95,7 @@ bool DoughPlayer::continueCarry(GameTest& game, const Toast_Level1& step) {
         lift(game);
         return true;
     }
-    ++moves_;
-    finger_ = from_ + (to_ - from_) * (static_cast<float>(moves_) / kCarryMoves);
-    game.moveFinger(finger_);
+    dragOn(game, kCarryMoves);
     return true;
 }
 

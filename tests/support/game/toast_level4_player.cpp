@@ -33,11 +33,6 @@ Vec2 grip(const Toast_Level4& step, int index) {
     return {x, own.centre().y};
 }
 
-void ToasterPlayer::lift(GameTest& game) {
-    game.release(finger_);
-    gesture_ = Gesture::None;
-}
-
 bool ToasterPlayer::move(GameTest& game, engine::Node& layer) {
     const auto& step = static_cast<const Toast_Level4&>(layer);
     if (gesture_ == Gesture::Carry) return carry(game, step);
@@ -76,9 +71,7 @@ bool ToasterPlayer::carry(GameTest& game, const Toast_Level4& step) {
         lift(game);
         return true;
     }
-    ++moves_;
-    finger_ = from_ + (to_ - from_) * (static_cast<float>(moves_) / kCarryMoves);
-    game.moveFinger(finger_);
+    dragOn(game, kCarryMoves);
     return true;
 }
 
@@ -87,9 +80,7 @@ bool ToasterPlayer::slide(GameTest& game, const Toast_Level4& step) {
         lift(game);
         return true;
     }
-    ++moves_;
-    finger_ = from_ + (to_ - from_) * (static_cast<float>(moves_) / kSlideMoves);
-    game.moveFinger(finger_);
+    dragOn(game, kSlideMoves);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/geometry.h"
-#include "support/game/player.h"
+#include "support/game/gesture_player.h"
 
 namespace gleamplate {
 class Toast_Level4;
@@ -9,25 +9,21 @@ class Toast_Level4;
 
 namespace testing_support {
 
+// What the finger of the toasting player is doing.
+enum class ToasterGesture { None, Carry, Slide };
+
 // Plays the toasting step: carries each slice from the plate onto the toaster until it jumps in, then pushes the
 // toaster's slider along its groove to the flame, waits for the toast and presses Next.
-class ToasterPlayer : public ScenePlayer {
+class ToasterPlayer : public GesturePlayer<ToasterGesture> {
 public:
     bool move(GameTest& game, engine::Node& layer) override;
 
 private:
-    enum class Gesture { None, Carry, Slide };
+    using Gesture = ToasterGesture;
 
     bool start(GameTest& game, const gleamplate::Toast_Level4& step);
     bool carry(GameTest& game, const gleamplate::Toast_Level4& step);
     bool slide(GameTest& game, const gleamplate::Toast_Level4& step);
-    void lift(GameTest& game);
-
-    Gesture gesture_ = Gesture::None;
-    int moves_ = 0;
-    engine::Vec2 from_;
-    engine::Vec2 to_;
-    engine::Vec2 finger_;
 };
 
 // Where a finger takes plate slice `index` without touching the other slice still on the plate, on screen.

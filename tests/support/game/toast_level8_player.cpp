@@ -33,11 +33,6 @@ void ToastCreamPlayer::aim(Vec2 to) {
     moves_ = 0;
 }
 
-void ToastCreamPlayer::lift(GameTest& game) {
-    game.release(finger_);
-    gesture_ = Gesture::None;
-}
-
 bool ToastCreamPlayer::move(GameTest& game, engine::Node& layer) {
     const auto& step = static_cast<const Toast_Level8&>(layer);
     if (gesture_ == Gesture::ToBowl || gesture_ == Gesture::ToToast) return continueCarry(game, step);
@@ -89,9 +84,7 @@ bool ToastCreamPlayer::continueCarry(GameTest& game, const Toast_Level8& step) {
         lift(game);
         return true;
     }
-    ++moves_;
-    finger_ = from_ + (to_ - from_) * (static_cast<float>(moves_) / kCarryMoves);
-    game.moveFinger(finger_);
+    dragOn(game, kCarryMoves);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/geometry.h"
-#include "support/game/player.h"
+#include "support/game/gesture_player.h"
 
 namespace gleamplate {
 class Toast_Level8;
@@ -9,10 +9,13 @@ class Toast_Level8;
 
 namespace testing_support {
 
+// What the finger of the toast cream player is doing.
+enum class ToastCreamGesture { None, ToBowl, ToToast, Spread };
+
 // Plays the cream step: takes the spoon by its handle down into the bowl, keeps the finger down while it scoops
 // and carries the spoonful on to its own spot on the toast, six times; then takes the spreader and rubs its
 // blade to and fro over the toast until the spread is smooth; at the end it presses Next.
-class ToastCreamPlayer : public ScenePlayer {
+class ToastCreamPlayer : public GesturePlayer<ToastCreamGesture> {
 public:
     bool move(GameTest& game, engine::Node& layer) override;
 
@@ -21,19 +24,12 @@ public:
     static engine::Vec2 blobSpot(int i);
 
 private:
-    enum class Gesture { None, ToBowl, ToToast, Spread };
+    using Gesture = ToastCreamGesture;
 
     bool start(GameTest& game, const gleamplate::Toast_Level8& step);
     bool continueCarry(GameTest& game, const gleamplate::Toast_Level8& step);
     bool continueSpread(GameTest& game, const gleamplate::Toast_Level8& step);
     void aim(engine::Vec2 to);
-    void lift(GameTest& game);
-
-    Gesture gesture_ = Gesture::None;
-    int moves_ = 0;
-    engine::Vec2 from_;
-    engine::Vec2 to_;
-    engine::Vec2 finger_;
 };
 
 // Teaches the player the cream step of the toast.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/particles/particle_system.h"
 #include "engine/render/render_texture.h"
@@ -41,15 +40,6 @@ Image load(const std::string& path) {
                     image.rgba.begin() + y * s->w * 4);
     SDL_FreeSurface(s);
     return image;
-}
-
-void TwinStepTest::keepScreenshot(const std::string& name) {
-    const char* dir = std::getenv("GLEAMPLATE_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    const std::string size = std::to_string(static_cast<int>(visibleSize.width)) + "x" +
-                             std::to_string(static_cast<int>(visibleSize.height));
-    saveScreenshot((std::filesystem::path(dir) / (size + "_" + name + ".png")).string());
 }
 
 // --- The cream in the big bowl ---

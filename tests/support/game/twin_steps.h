@@ -19,6 +19,7 @@
 #include "popups/ring_alert_extra.h"
 #include "screens/screen_test_support.h"
 #include "support/game/player.h"
+#include "support/game/step_test.h"
 
 namespace gleamplate {
 class CreamServingStep;
@@ -190,34 +191,13 @@ private:
     float arrival_;
 };
 
-// The game's fixture for the twin steps that run through the scene switcher: the player taught the step, the
-// sound on, and pictures kept under the screen's size.
-class TwinStepTest : public GameTest {
-protected:
-    // `teach` teaches the player the step.
-    explicit TwinStepTest(void (*teach)()) : teach_(teach) {}
-
-    void SetUp() override {
-        GameTest::SetUp();
-        teach_();
-        engine::settings().setBool(gleamplate::keys::kIsSound, true);
-    }
-
-    float scale() const { return std::min(visibleSize.width / 768, visibleSize.height / 1024); }
-    // Keeps a picture of the screen for a person to look at, when GLEAMPLATE_SCREENSHOT_DIR names a folder.
-    void keepScreenshot(const std::string& name);
-
-private:
-    void (*teach_)();
-};
-
 // The fixture of the two flavouring steps: the step entered through the scene switcher, its bottles tapped and
 // poured by touches.
 template <class Step>
-class FlavouringTest : public TwinStepTest {
+class FlavouringTest : public StepTest {
 protected:
     // `enter` opens the step through the scene switcher.
-    FlavouringTest(void (*teach)(), void (*enter)()) : TwinStepTest(teach), enter_(enter) {}
+    FlavouringTest(void (*teach)(), void (*enter)()) : StepTest(teach), enter_(enter) {}
 
     // Enters the step through the scene switcher and waits for its list of flavours.
     Step* open() {
@@ -250,9 +230,9 @@ private:
 
 // The fixture of the two last steps, which decorate the dish and then drink or eat it.
 template <class Step>
-class DecoratingTest : public TwinStepTest {
+class DecoratingTest : public StepTest {
 protected:
-    using TwinStepTest::TwinStepTest;
+    using StepTest::StepTest;
 
     // Enters the step through `enter`, a call of the scene switcher, and waits until it runs.
     Step* openThrough(void (*enter)()) {
