@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/audio/audio.h"
 #include "engine/core/director.h"
 #include "engine/network/http_client.h"
@@ -20,6 +24,12 @@ Application::Application() = default;
 Application::~Application() { close(); }
 
 bool Application::open(const AppConfig& config, std::string& error) {
+#if defined(__GLIBC__)
+    // Decoded pictures and stills are buffers of a few megabytes that live for a frame or two. Once the first is
+    // freed, glibc would raise its threshold for mapping memory of its own and keep later ones in its heaps, one
+    // heap a thread, where they add up in the peak. A fixed threshold hands every such buffer back at once.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     visible_ = config.visible;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
