@@ -14,9 +14,10 @@ class Texture;
 
 // Pictures by asset name, decoded once. Files of the writable directory are decoded afresh on every request.
 //
-// Asset pictures are decoded on a few threads of their own: get() answers at once with a picture of the right
-// size, whose pixels are waited for only when it is first drawn. A scene that asks for its pictures while it is
-// built thus has them decoded side by side, mostly while the transition still shows the scene before it.
+// Asset pictures are decoded on two threads of their own: get() answers at once with a picture of the right
+// size, uploaded by uploadDecoded() once its pixels are ready, or waited for when it is drawn before that. A scene
+// that asks for its pictures while it is built thus has them decoded side by side, mostly while the transition
+// still shows the scene before it.
 class TextureCache {
 public:
     explicit TextureCache(Renderer* renderer);
