@@ -171,6 +171,29 @@ TEST_F(AudioTest, MixerStartsAnEffectPlayedTwiceAtOnceOnlyOnce) {
     a.stopAllEffects();
 }
 
+TEST_F(AudioTest, MixerVolumeReachesPlayingEffectsButTheOneJustStarted) {
+    MixerAudio a;
+    ASSERT_TRUE(a.isOpen()) << SDL_GetError();
+    a.preloadEffect(wav_);
+    // A fresh mixer hands out its first free channels in order: the hum on 0, the click on 1.
+    ASSERT_NE(a.playEffect(wav_, true), 0);
+    SDL_Delay(30);
+    // The sound switch plays its click and then turns the effects off: the click keeps its volume, the hum stops.
+    ASSERT_NE(a.playEffect(wav_, false), 0);
+    a.setEffectsVolume(0);
+    ASSERT_TRUE(Mix_Playing(0) && Mix_Playing(1));
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME);
+    // Switching on again is silent for its own click and loud for the hum.
+    a.stopEffect(2);
+    SDL_Delay(30);
+    ASSERT_NE(a.playEffect(wav_, false), 0);
+    a.setEffectsVolume(1);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_Volume(1, -1), 0);
+    a.stopAllEffects();
+}
+
 TEST_F(AudioTest, MixerReportsFilesThatDoNotLoad) {
     MixerAudio a;
     ASSERT_TRUE(a.isOpen()) << SDL_GetError();

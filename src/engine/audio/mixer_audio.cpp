@@ -47,6 +47,7 @@ MixerAudio::MixerAudio() {
     // nothing; wait that millisecond out.
     while (SDL_GetTicks() == 0) SDL_Delay(1);
     channelIds_.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), 0);
+    channelStarts_.assign(channelIds_.size(), 0);
 }
 
 MixerAudio::~MixerAudio() {
@@ -134,6 +135,7 @@ int MixerAudio::playEffect(const std::string& path, bool loop) {
     Mix_Volume(channel, mixerVolume());
     const int id = nextId_++;
     channelIds_[static_cast<std::size_t>(channel)] = id;
+    channelStarts_[static_cast<std::size_t>(channel)] = now;
     if (!loop) lastStarts_[path] = {now, id};
     return id;
 }
@@ -143,8 +145,9 @@ bool MixerAudio::growChannels() {
     if (count >= kMaxChannels) return false;
     const int grown = Mix_AllocateChannels(std::min(std::max(count * 2, 8), kMaxChannels));
     channelIds_.resize(static_cast<std::size_t>(grown), 0);
+    channelStarts_.resize(channelIds_.size(), 0);
     // New channels start at full volume.
-    Mix_Volume(-1, mixerVolume());
+    for (int c = count; c < grown; ++c) Mix_Volume(c, mixerVolume());
     return grown > count;
 }
 
@@ -179,7 +182,13 @@ EffectState MixerAudio::effectState(int id) const {
 
 void MixerAudio::setEffectsVolume(float volume) {
     volume_ = clampVolume(volume);
-    if (open_) Mix_Volume(-1, mixerVolume());
+    if (!open_) return;
+    // A switch's own click, started just before it turns the sound off or on, keeps the volume it was started
+    // at; everything else playing, a looping hum too, follows the new volume at once.
+    const std::uint64_t now = SDL_GetTicks64();
+    for (std::size_t c = 0; c < channelIds_.size(); ++c)
+        if (channelIds_[c] == 0 || now - channelStarts_[c] >= kSameMomentMs)
+            Mix_Volume(static_cast<int>(c), mixerVolume());
 }
 
 int MixerAudio::mixerVolume() const { return static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)); }

@@ -42,6 +42,7 @@ public:
     void stopAllEffects() override;
     EffectState effectState(int id) const override;
 
+    // Reaches the effects that are playing, but for those started in the last few milliseconds.
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return volume_; }
 
@@ -63,8 +64,10 @@ private:
     bool open_ = false;
     float volume_ = 1;
     int nextId_ = 1;
-    // The id of the effect last started on each channel; the mixer says whether it still plays.
+    // The id of the effect last started on each channel and when (SDL ticks); the mixer says whether it still
+    // plays.
     std::vector<int> channelIds_;
+    std::vector<std::uint64_t> channelStarts_;
     // Failed loads are kept too (as null), so that a missing file is not read again on every play.
     std::unordered_map<std::string, Chunk> chunks_;
     // When each effect played once was last started (SDL ticks), and its id.
