@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <chrono>
 #include <cstdio>
 #include <future>
 #include <mutex>
@@ -76,9 +75,9 @@ std::vector<std::uint8_t> RenderTexture::readPixels(int& width, int& height) {
 
 namespace {
 
-// Saves still being written on threads of their own.
-std::mutex savesMutex;
-std::vector<std::shared_future<void>> backgroundSaves;
+// The save being written on a thread of its own, if any.
+std::mutex saveMutex;
+std::future<void> backgroundSave;
 
 // Writes RGBA rows, top row first, beside the old file and renames them over it, so a reader never sees half a
 // picture.
@@ -109,27 +108,22 @@ bool RenderTexture::saveToFile(const std::string& path, ImageFormat format) {
 }
 
 void RenderTexture::saveToFileInBackground(const std::string& path, ImageFormat format) {
+    // One save at a time: two saves of one file would share its temporary file, and stills asked for faster than
+    // they are written would pile up in memory.
+    finishBackgroundSaves();
     int w = 0, h = 0;
     std::vector<std::uint8_t> taken = readPixels(w, h);
-    std::shared_future<void> save =
-        std::async(std::launch::async, [pixels = std::move(taken), w, h, path, format]() mutable {
-            if (!writePicture(pixels, w, h, path, format)) log("cannot save %s", path.c_str());
-            // SDL keeps an error message per thread; a thread it did not start must free its own.
-            SDL_TLSCleanup();
-        }).share();
-    const std::lock_guard lock(savesMutex);
-    std::erase_if(backgroundSaves,
-                  [](const auto& s) { return s.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    backgroundSaves.push_back(std::move(save));
+    const std::lock_guard lock(saveMutex);
+    backgroundSave = std::async(std::launch::async, [pixels = std::move(taken), w, h, path, format]() mutable {
+        if (!writePicture(pixels, w, h, path, format)) log("cannot save %s", path.c_str());
+        // SDL keeps an error message per thread; a thread it did not start must free its own.
+        SDL_TLSCleanup();
+    });
 }
 
 void RenderTexture::finishBackgroundSaves() {
-    std::vector<std::shared_future<void>> saves;
-    {
-        const std::lock_guard lock(savesMutex);
-        saves.swap(backgroundSaves);
-    }
-    for (const auto& s : saves) s.wait();
+    const std::lock_guard lock(saveMutex);
+    if (backgroundSave.valid()) backgroundSave.get();
 }
 
 }  // namespace engine

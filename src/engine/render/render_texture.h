@@ -33,10 +33,10 @@ public:
     // Saves the picture upright to `path`, replacing the old file atomically. Returns false on failure.
     bool saveToFile(const std::string& path, ImageFormat format);
     // Takes the picture now and encodes and writes it on a thread of its own, for a file nobody reads at once:
-    // encoding a screen-sized PNG takes longer than a frame. The old file stays whole until the new one replaces
-    // it; a failure is logged.
+    // encoding a screen-sized PNG takes longer than a frame. One such save is written at a time (a new one first
+    // waits for the one before); the old file stays whole until the new one replaces it; a failure is logged.
     void saveToFileInBackground(const std::string& path, ImageFormat format);
-    // Waits until every save started in the background is written. The director waits when it resets.
+    // Waits until the save started in the background is written. The director waits when it resets.
     static void finishBackgroundSaves();
     // The picture's pixels as RGBA rows, top row first.
     std::vector<std::uint8_t> readPixels(int& width, int& height);
