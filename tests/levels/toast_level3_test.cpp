@@ -241,6 +241,27 @@ TEST_F(ToastLevel3Test, AFlingThatCarriesTheKnifePastTheCutInOneMoveStillCuts) {
     EXPECT_EQ(played("knife_cut.mp3"), 1);
 }
 
+TEST_F(ToastLevel3Test, AKnifePulledUpToTheTopStaysWithinReachAndStillCuts) {
+    Step* step = open();
+    ASSERT_NE(step, nullptr);
+    const Vec2 grip = step->knifeGrip();
+    press(grip);
+    ASSERT_EQ(step->held(), Step::kHoldsKnife);
+    // Up under the menu bar and off the top of the screen: the grip stays below the buttons.
+    const Vec2 top{grip.x, visibleSize.height - 2};
+    moveFinger(top);
+    release(top);
+    const Vec2 within = step->knifeGrip();
+    EXPECT_TRUE(near(within.y, 760 * scale()));
+    // Gripped there again, it is pulled down through the cut.
+    press(within);
+    ASSERT_EQ(step->held(), Step::kHoldsKnife);
+    moveFinger({within.x, 0});
+    release({within.x, 0});
+    advance(0.3f);
+    EXPECT_EQ(played("knife_cut.mp3"), 1);
+}
+
 TEST_F(ToastLevel3Test, AfterTheTenthCutTheKnifeLeavesAndNextShowsSixSecondsLater) {
     Step* step = open();
     ASSERT_NE(step, nullptr);

@@ -36,6 +36,8 @@ constexpr int kOverlayZ = 3;
 
 constexpr int kLastCut = Toast_Level3::kSlices - 1;
 
+// The highest the knife's grip goes (canvas points).
+constexpr float kHighestGrip = 760;
 // How deep the knife goes, how far it hops on and how far the cut zone moves on, by pairs of cuts (canvas points).
 struct Band {
     float depth;
@@ -147,7 +149,9 @@ void Toast_Level3::pullKnife() {
         return dragProbe->boundingBox();
     };
     const Rect before = probeAt(knife->position());
-    knife->setPosition({knife->position().x, touchPoint.y});
+    // Pulled up out of reach, under the menu bar's buttons or off the screen, the knife could never be gripped
+    // again; it stops below them.
+    knife->setPosition({knife->position().x, std::min(touchPoint.y, kHighestGrip * layoutScale)});
     const Rect after = probeAt(knife->position());
     // A quick finger carries the blade past the cut between two moves, so the whole way it went counts.
     const float low = std::min(before.minY(), after.minY());
