@@ -29,7 +29,7 @@ DecodedPixels& DecodedPixels::operator=(DecodedPixels&& other) noexcept {
 DecodedPixels decodePixels(std::span<const std::uint8_t> bytes) {
     DecodedPixels out;
     int w = 0, h = 0;
-    if (!peekImageSize(bytes, w, h) || w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) return out;
+    if (!peekDecodableSize(bytes, w, h)) return out;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return out;

@@ -107,6 +107,11 @@ bool peekImageSize(std::span<const std::uint8_t> b, int& width, int& height) {
     return false;
 }
 
+bool peekDecodableSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+    return peekImageSize(bytes, width, height) && width > 0 && height > 0 && width <= kMaxTextureSide &&
+           height <= kMaxTextureSide;
+}
+
 std::shared_ptr<Texture> Texture::decode(Renderer& renderer, std::span<const std::uint8_t> bytes) {
     const DecodedPixels pixels = decodePixels(bytes);
     if (!pixels.surface) return nullptr;

@@ -76,5 +76,7 @@ bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Reads the width and height from a PNG or JPEG header without decoding. False when they cannot be found.
 bool peekImageSize(std::span<const std::uint8_t> bytes, int& width, int& height);
+// Reads the size as peekImageSize() does, and says whether decoding accepts a picture of that size.
+bool peekDecodableSize(std::span<const std::uint8_t> bytes, int& width, int& height);
 
 }  // namespace engine

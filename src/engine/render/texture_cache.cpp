@@ -21,8 +21,7 @@ std::shared_ptr<Texture> TextureCache::get(std::string_view name) {
     if (!renderer_) return nullptr;
     std::vector<std::uint8_t> bytes;
     int w = 0, h = 0;
-    if (!readPictureFile(files().assetPath(name), bytes) || !peekImageSize(bytes, w, h) || w <= 0 || h <= 0 ||
-        w > kMaxTextureSide || h > kMaxTextureSide) {
+    if (!readPictureFile(files().assetPath(name), bytes) || !peekDecodableSize(bytes, w, h)) {
         reportMissingAsset(name);
         return nullptr;
     }
