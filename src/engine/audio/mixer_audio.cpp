@@ -46,8 +46,7 @@ MixerAudio::MixerAudio() {
     // The mixer marks a paused channel with the current tick, so a pause in SDL's first millisecond would do
     // nothing; wait that millisecond out.
     while (SDL_GetTicks() == 0) SDL_Delay(1);
-    channelIds_.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), 0);
-    channelStarts_.assign(channelIds_.size(), 0);
+    channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), {});
 }
 
 MixerAudio::~MixerAudio() {
@@ -118,12 +117,14 @@ int MixerAudio::playEffect(const std::string& path, bool loop) {
     Mix_Chunk* chunk = chunkFor(path);
     if (!chunk) return 0;
     const std::uint64_t now = SDL_GetTicks64();
-    if (!loop) {
-        const auto last = lastStarts_.find(path);
-        if (last != lastStarts_.end() && now - last->second.ticks < kSameMomentMs &&
-            effectState(last->second.id) == EffectState::Playing)
-            return last->second.id;
-    }
+    if (!loop)
+        for (std::size_t c = 0; c < channels_.size(); ++c) {
+            const Channel& ch = channels_[c];
+            const int n = static_cast<int>(c);
+            if (ch.once && now - ch.started < kSameMomentMs && Mix_Playing(n) && !Mix_Paused(n) &&
+                Mix_GetChunk(n) == chunk)
+                return ch.id;
+        }
 
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     // The mixer counts paused channels as busy; rather than let held effects silence new ones, add channels.
@@ -134,9 +135,7 @@ int MixerAudio::playEffect(const std::string& path, bool loop) {
     }
     Mix_Volume(channel, mixerVolume());
     const int id = nextId_++;
-    channelIds_[static_cast<std::size_t>(channel)] = id;
-    channelStarts_[static_cast<std::size_t>(channel)] = now;
-    if (!loop) lastStarts_[path] = {now, id};
+    channels_[static_cast<std::size_t>(channel)] = {id, now, !loop};
     return id;
 }
 
@@ -144,8 +143,7 @@ bool MixerAudio::growChannels() {
     const int count = Mix_AllocateChannels(-1);
     if (count >= kMaxChannels) return false;
     const int grown = Mix_AllocateChannels(std::min(std::max(count * 2, 8), kMaxChannels));
-    channelIds_.resize(static_cast<std::size_t>(grown), 0);
-    channelStarts_.resize(channelIds_.size(), 0);
+    channels_.resize(static_cast<std::size_t>(grown));
     // New channels start at full volume.
     for (int c = count; c < grown; ++c) Mix_Volume(c, mixerVolume());
     return grown > count;
@@ -153,8 +151,8 @@ bool MixerAudio::growChannels() {
 
 int MixerAudio::channelOf(int id) const {
     if (id <= 0) return -1;
-    const auto it = std::find(channelIds_.begin(), channelIds_.end(), id);
-    return it == channelIds_.end() ? -1 : static_cast<int>(it - channelIds_.begin());
+    const auto it = std::find_if(channels_.begin(), channels_.end(), [id](const Channel& c) { return c.id == id; });
+    return it == channels_.end() ? -1 : static_cast<int>(it - channels_.begin());
 }
 
 void MixerAudio::stopEffect(int id) {
@@ -186,8 +184,8 @@ void MixerAudio::setEffectsVolume(float volume) {
     // A switch's own click, started just before it turns the sound off or on, keeps the volume it was started
     // at; everything else playing, a looping hum too, follows the new volume at once.
     const std::uint64_t now = SDL_GetTicks64();
-    for (std::size_t c = 0; c < channelIds_.size(); ++c)
-        if (channelIds_[c] == 0 || now - channelStarts_[c] >= kSameMomentMs)
+    for (std::size_t c = 0; c < channels_.size(); ++c)
+        if (channels_[c].id == 0 || now - channels_[c].started >= kSameMomentMs)
             Mix_Volume(static_cast<int>(c), mixerVolume());
 }
 

@@ -64,18 +64,15 @@ private:
     bool open_ = false;
     float volume_ = 1;
     int nextId_ = 1;
-    // The id of the effect last started on each channel and when (SDL ticks); the mixer says whether it still
-    // plays.
-    std::vector<int> channelIds_;
-    std::vector<std::uint64_t> channelStarts_;
+    // What was last started on a channel; the mixer says whether it still plays.
+    struct Channel {
+        int id = 0;
+        std::uint64_t started = 0;  // SDL ticks
+        bool once = false;          // played once, not looping
+    };
+    std::vector<Channel> channels_;
     // Failed loads are kept too (as null), so that a missing file is not read again on every play.
     std::unordered_map<std::string, Chunk> chunks_;
-    // When each effect played once was last started (SDL ticks), and its id.
-    struct Start {
-        std::uint64_t ticks;
-        int id;
-    };
-    std::unordered_map<std::string, Start> lastStarts_;
     std::unique_ptr<Music> music_;
 };
 
