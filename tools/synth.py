@@ -29,10 +29,17 @@ def add_ping(buffer, rate, start, frequency, decay, level=1.0, attack=0.002, gli
     return buffer
 
 
-def soften(buffer, rate, cutoff):
-    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh."""
+def soften(buffer, rate, cutoff, loop=False):
+    """Two gentle low-pass poles: noise keeps its texture but loses the hiss that makes it harsh.
+
+    For a loop the poles are first primed on its last moments, so the start is filtered as if the end
+    had just played, and the join stays seamless."""
     a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
     first = second = 0.0
+    if loop:
+        for value in buffer[-rate // 20:]:
+            first += a * (value - first)
+            second += a * (first - second)
     for i, value in enumerate(buffer):
         first += a * (value - first)
         second += a * (first - second)

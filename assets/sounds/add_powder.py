@@ -6,24 +6,9 @@ the start and the manifest asks for no extra crossfade.
 
 import math
 
-from synth import seeded
+from synth import seeded, soften
 
 PERIOD = 2.2
-
-
-def _soften_loop(buffer, rate, cutoff):
-    """Two gentle low-pass poles run round the loop: primed on its last moments, so the start is
-    filtered as if the end had just played, and the join stays seamless."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for value in buffer[-rate // 20:]:
-        first += a * (value - first)
-        second += a * (first - second)
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -61,4 +46,4 @@ def render(rate):
         from_seam = min(t, PERIOD - t)
         seam = 1.0 - 0.45 * math.exp(-(from_seam / 0.12) ** 2)
         out[i] *= shake * seam
-    return _soften_loop(out, rate, 4200.0)
+    return soften(out, rate, 4200.0, loop=True)

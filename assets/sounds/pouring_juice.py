@@ -6,7 +6,7 @@ is made here, on a circle of one period, so the end runs into the start.
 
 import math
 
-from synth import add_ping, seeded
+from synth import add_ping, seeded, soften
 
 PERIOD = 2.5
 
@@ -16,21 +16,6 @@ def _fold(strip, size):
     for i in range(size, len(strip)):
         out[i % size] += strip[i]
     return out
-
-
-def _soften_loop(buffer, rate, cutoff):
-    """Two gentle low-pass poles run round the loop: primed on its last moments, so the start is
-    filtered as if the end had just played, and the join stays seamless."""
-    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / rate)
-    first = second = 0.0
-    for value in buffer[-rate // 20:]:
-        first += a * (value - first)
-        second += a * (first - second)
-    for i, value in enumerate(buffer):
-        first += a * (value - first)
-        second += a * (first - second)
-        buffer[i] = second
-    return buffer
 
 
 def render(rate):
@@ -66,4 +51,4 @@ def render(rate):
         t = i / rate
         from_seam = min(t, PERIOD - t)
         out[i] *= 1.0 - 0.45 * math.exp(-(from_seam / 0.1) ** 2)
-    return _soften_loop(out, rate, 4500.0)
+    return soften(out, rate, 4500.0, loop=True)
