@@ -28,6 +28,8 @@ namespace {
 constexpr int kFirstSlot = 1;
 constexpr int kLastSlot = 5;
 constexpr int kBackdropOpacity = 145;
+// Five slots of a few links each fit in a few kilobytes.
+constexpr std::size_t kBannerDocumentBytes = 64 * 1024;
 
 struct Layout {
     const char* placeholder;
@@ -68,7 +70,9 @@ bool RingAlert::isShown() const { return posterSprite && isVisible() && posterSp
 
 std::shared_ptr<Texture> RingAlert::savedPoster(int slot) {
     Renderer* renderer = Director::instance().renderer();
-    return renderer ? Texture::load(*renderer, posterFile(slot)) : nullptr;
+    return renderer
+               ? Texture::load(*renderer, posterFile(slot), web_document::boundsFor(web_document::PictureUse::Poster))
+               : nullptr;
 }
 
 bool RingAlert::init() {
@@ -93,6 +97,7 @@ bool RingAlert::init() {
         request.tag = "GET test1";
         request.arrayName = slot_ >= kFirstSlot && slot_ <= kLastSlot ? "banner" + std::to_string(slot_) : "";
         request.members = {deviceOrientation == kLandscape ? "bannerlandscape" : "bannerportrait", "ituneslink"};
+        request.maxBodyBytes = kBannerDocumentBytes;
         std::weak_ptr<Node> self = weak_from_this();
         web_document::fetch(request, weak_from_this(), [this, self](const web_document::Result& result) {
             // A replaced scene lingers until the end of its last frame; its answers are dropped as if it were gone.
@@ -178,11 +183,13 @@ void RingAlert::decideCache() {
 
 void RingAlert::getProfilePictureFromServer(const std::string& url) {
     std::weak_ptr<Node> self = weak_from_this();
-    web_document::fetchPicture(url, weak_from_this(), [this, self](std::shared_ptr<Texture> texture) {
-        if (self.expired() || !isRunning() || !parent() || !texture || AlertIndex != kTitlePoster || !isSplash) return;
-        isWebPosterLoaded = kPosterShowing;
-        showPoster(std::move(texture), true);
-    });
+    web_document::fetchPicture(
+        url, web_document::PictureUse::Poster, weak_from_this(), [this, self](std::shared_ptr<Texture> texture) {
+            if (self.expired() || !isRunning() || !parent() || !texture || AlertIndex != kTitlePoster || !isSplash)
+                return;
+            isWebPosterLoaded = kPosterShowing;
+            showPoster(std::move(texture), true);
+        });
 }
 
 void RingAlert::showPoster(std::shared_ptr<Texture> texture, bool save) {

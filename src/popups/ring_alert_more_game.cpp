@@ -29,6 +29,10 @@ constexpr int kConnectingZ = 15;
 constexpr float kRowHeight = 128;
 constexpr int kRows = RingAlert_MoreGame::kSlots / 2;  // two games a row
 constexpr float kInnerHeight = kRows * kRowHeight;
+// A hundred games of three short members each fit in a few tens of kilobytes.
+constexpr std::size_t kListDocumentBytes = 256 * 1024;
+// What a slot shows of a name beside its icon.
+constexpr std::size_t kNameLetters = 24;
 
 struct Layout {
     Vec2 centre;
@@ -220,7 +224,8 @@ void RingAlert_MoreGame::fetchDocument() {
     request.fileName = "moregame.json";
     request.tag = "GET test1";
     request.arrayName = "moregame";
-    request.members = {"icon", "ituneslink", "appname"};
+    request.members = {"icon", "ituneslink", {"appname", kNameLetters}};
+    request.maxBodyBytes = kListDocumentBytes;
     request.maxRows = kMoreGamesSlots;
     request.logsDump = true;
     std::weak_ptr<Node> self = weak_from_this();
@@ -258,10 +263,11 @@ void RingAlert_MoreGame::fetchDocument() {
 void RingAlert_MoreGame::getProfilePictureFromServer(const std::string& url) {
     std::weak_ptr<Node> self = weak_from_this();
     // An address that cannot be fetched ends the chain like a failed icon: the list stays incomplete.
-    web_document::fetchPicture(url, weak_from_this(), [this, self](std::shared_ptr<Texture> texture) {
-        if (self.expired() || !isRunning() || !parent()) return;
-        gameIconCompletion(std::move(texture));
-    });
+    web_document::fetchPicture(url, web_document::PictureUse::GameIcon, weak_from_this(),
+                               [this, self](std::shared_ptr<Texture> texture) {
+                                   if (self.expired() || !isRunning() || !parent()) return;
+                                   gameIconCompletion(std::move(texture));
+                               });
 }
 
 void RingAlert_MoreGame::endChain() {

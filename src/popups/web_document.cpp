@@ -4,10 +4,13 @@
 #include <rapidjson/error/en.h>
 
 #include "app/build_settings.h"
+#include "engine/core/background.h"
 #include "engine/core/director.h"
 #include "engine/network/http_client.h"
 #include "engine/platform/log.h"
+#include "engine/render/picture_decoder.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/storage/files.h"
 
 namespace gleamplate::web_document {
@@ -21,6 +24,38 @@ std::string& hostOverride() {
     static std::string h;
     return h;
 }
+
+// What each use of a web picture accepts: a few times the size it is shown at, which no real picture nears.
+struct PictureLimits {
+    std::size_t maxBodyBytes;
+    engine::PictureBounds bounds;
+};
+
+PictureLimits limitsFor(PictureUse use) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    switch (use) {
+        case PictureUse::Poster: return {8 * kMiB, {2048, std::size_t{2048} * 2048}};
+        case PictureUse::GameIcon:
+        case PictureUse::NewGameIcon: return {kMiB, {512, std::size_t{512} * 512}};
+    }
+    return {0, {}};
+}
+
+// The first `letters` code points of UTF-8 `text`, never splitting one.
+std::string firstLetters(const char* text, std::size_t length, std::size_t letters) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < length; ++end) {
+        const bool startsLetter = (static_cast<unsigned char>(text[end]) & 0xc0) != 0x80;
+        if (startsLetter && seen++ == letters) break;
+    }
+    return {text, end};
+}
+
+}  // namespace
+
+engine::PictureBounds boundsFor(PictureUse use) { return limitsFor(use).bounds; }
+
+namespace {
 
 Result nothing(std::string path) {
     Result r;
@@ -67,14 +102,14 @@ Result readSaved(const std::string& path, const Request& request) {
             return nothing(path);
         }
         std::vector<std::string> row;
-        for (const std::string& name : request.members) {
-            const auto m = element.FindMember(name.c_str());
+        for (const Member& member : request.members) {
+            const auto m = element.FindMember(member.name.c_str());
             if (m == element.MemberEnd() || !m->value.IsString()) {
                 engine::log("web document %s: element %zu lacks the string \"%s\"", request.fileName.c_str(),
-                            result.rows.size(), name.c_str());
+                            result.rows.size(), member.name.c_str());
                 return nothing(path);
             }
-            row.emplace_back(m->value.GetString(), m->value.GetStringLength());
+            row.push_back(firstLetters(m->value.GetString(), m->value.GetStringLength(), member.maxLetters));
         }
         result.rows.push_back(std::move(row));
     }
@@ -84,9 +119,18 @@ Result readSaved(const std::string& path, const Request& request) {
 
 void fetch(const Request& request, std::weak_ptr<void> owner, std::function<void(const Result&)> done) {
     const std::string url = "https://" + host() + request.path;
+    const engine::RequestOptions options{request.maxBodyBytes, true};
+    const std::weak_ptr<void> keep = owner;
     engine::http().get(
-        url, request.tag, std::move(owner), [request, done = std::move(done)](const engine::HttpResponse& response) {
+        url, request.tag, std::move(owner),
+        [request, keep, done = std::move(done)](const engine::HttpResponse& response) {
             const std::string path = engine::files().writableDir() + request.fileName;
+            if (response.refused) {
+                engine::log("web document %s: %s; nothing to show", request.fileName.c_str(),
+                            response.errorBuffer.c_str());
+                done(nothing(path));
+                return;
+            }
             if (!response.succeeded) {
                 engine::debugLog("onHttpRequestCompleted - Response code: %lu",
                                  static_cast<unsigned long>(response.responseCode));
@@ -100,35 +144,52 @@ void fetch(const Request& request, std::weak_ptr<void> owner, std::function<void
             if (request.logsDump) engine::debugLog("Http Test, dump data: ");
             engine::debugLog("\n");
             if (request.logsPath) engine::debugLog("Path= %s", path.c_str());
-            // The answer is read back from the saved file; when it cannot be saved, the old file stays whole and
-            // this answer shows nothing.
-            if (!engine::Files::writeAtomically(path, response.body)) {
-                engine::log("web document %s: cannot be saved", request.fileName.c_str());
-                done(nothing(path));
-                return;
-            }
-            done(readSaved(path, request));
-        });
+            // Saving waits for the disk and reading a long answer takes a while: both happen in the background, and
+            // the result comes back in a later frame.
+            engine::inBackground<Result>(
+                [request, path, body = response.body] {
+                    // The answer is read back from the saved file; when it cannot be saved, the old file stays
+                    // whole and this answer shows nothing.
+                    if (!engine::Files::writeAtomically(path, body)) {
+                        engine::log("web document %s: cannot be saved", request.fileName.c_str());
+                        return nothing(path);
+                    }
+                    return readSaved(path, request);
+                },
+                [keep, done](Result& result) {
+                    if (!keep.expired()) done(result);
+                });
+        },
+        options);
 }
 
-bool fetchPicture(const std::string& url, std::weak_ptr<void> owner,
+bool fetchPicture(const std::string& url, PictureUse use, std::weak_ptr<void> owner,
                   std::function<void(std::shared_ptr<engine::Texture>)> done) {
     engine::debugLog("%s", url.c_str());
     if (!url.starts_with("http://") && !url.starts_with("https://")) {
         engine::log("web picture not fetched: \"%s\" is not a web address", url.c_str());
         return false;
     }
-    engine::http().get(url, "", std::move(owner), [done = std::move(done)](const engine::HttpResponse& response) {
-        if (!response.succeeded) {
-            done(nullptr);
-            return;
-        }
-        engine::Renderer* renderer = engine::Director::instance().renderer();
-        std::shared_ptr<engine::Texture> texture =
-            renderer ? engine::Texture::decode(*renderer, response.body) : nullptr;
-        if (!texture) engine::log("web picture does not decode (%zu bytes)", response.body.size());
-        done(std::move(texture));
-    });
+    const PictureLimits limits = limitsFor(use);
+    const std::weak_ptr<void> keep = owner;
+    engine::http().get(
+        url, "", std::move(owner),
+        [url, limits, keep, done = std::move(done)](const engine::HttpResponse& response) {
+            if (!response.succeeded) {
+                if (response.refused) engine::log("web picture %s: %s", url.c_str(), response.errorBuffer.c_str());
+                done(nullptr);
+                return;
+            }
+            engine::Director::instance().textures().decodeLater(
+                response.body, limits.bounds, [url, limits, keep, done](std::shared_ptr<engine::Texture> texture) {
+                    if (keep.expired()) return;
+                    if (!texture)
+                        engine::log("web picture %s: not a PNG or JPEG of at most %d x %d pixels", url.c_str(),
+                                    limits.bounds.maxSide, limits.bounds.maxSide);
+                    done(std::move(texture));
+                });
+        },
+        engine::RequestOptions{limits.maxBodyBytes, false});
     return true;
 }
 

@@ -7,11 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/picture_decoder.h"
+
 namespace engine {
 class Texture;
 }
 
 namespace gleamplate::web_document {
+
+// A string member an element must hold; texts shown to the player are cut to what their place can show.
+struct Member {
+    Member(const char* n) : name(n) {}  // NOLINT(google-explicit-constructor): a list of names reads best
+    Member(const char* n, std::size_t letters) : name(n), maxLetters(letters) {}
+    std::string name;
+    // Longer values keep their first this many letters (code points).
+    std::size_t maxLetters = std::numeric_limits<std::size_t>::max();
+};
 
 // One document of the cross-promotion service: an object holding an array of objects whose members we want.
 struct Request {
@@ -22,9 +33,11 @@ struct Request {
     std::string tag;
     // The array member to walk, and the string members every element must hold, in the order the rows keep.
     std::string arrayName;
-    std::vector<std::string> members;
+    std::vector<Member> members;
     // Elements past this many are ignored.
     std::size_t maxRows = std::numeric_limits<std::size_t>::max();
+    // A longer answer counts as nothing to show; far beyond anything the service sends.
+    std::size_t maxBodyBytes = 0;
     // What the debug log says of a good answer: the list's "dump" line, and where it was saved.
     bool logsDump = false;
     bool logsPath = true;
@@ -33,7 +46,8 @@ struct Request {
 enum class Outcome {
     // No answer, or an error status: nothing was written.
     RequestFailed,
-    // The answer was saved and read, but holds nothing usable (too short, not JSON, or not the expected shape).
+    // The answer holds nothing usable (too short, not JSON, not the expected shape, too long, or not sent over
+    // https to the end); only an answer that was read has been saved.
     NothingToShow,
     Read,
 };
@@ -51,16 +65,23 @@ void setHostOverride(std::string host);
 // The host documents are fetched from: the override, else the build's host.
 std::string host();
 
-// Fetches `request` over HTTPS, saves the body and reads the saved file; `done` runs on the engine's thread
-// unless `owner` is gone by then.
+// Fetches `request` over HTTPS, saves the body and reads the saved file in the background; `done` runs on the
+// engine's thread in a later frame unless `owner` (which must be bound to an object) is gone by then.
 void fetch(const Request& request, std::weak_ptr<void> owner, std::function<void(const Result&)> done);
 // Reads a saved document as `request` describes it, so that every reader treats a bad file the same way.
 Result readSaved(const std::string& path, const Request& request);
 
-// Fetches and decodes a picture; `done` gets the texture, or null when the request or the decoding failed.
-// Addresses that are not http or https are never fetched, and then `done` never runs. Returns whether a request
-// was sent.
-bool fetchPicture(const std::string& url, std::weak_ptr<void> owner,
+// What a picture from the service is for; each use has its own bounds on the body and the picture's size.
+enum class PictureUse { Poster, GameIcon, NewGameIcon };
+
+// Fetches a picture and decodes it off the engine's thread; `done` gets the texture, or null when the request or
+// the decoding failed or the picture is larger than its use allows. It runs on the engine's thread unless `owner`
+// (which must be bound to an object) is gone by then. Addresses that are not http or https are never fetched, and
+// then `done` never runs. Returns whether a request was sent.
+// The largest picture taken for `use`.
+engine::PictureBounds boundsFor(PictureUse use);
+
+bool fetchPicture(const std::string& url, PictureUse use, std::weak_ptr<void> owner,
                   std::function<void(std::shared_ptr<engine::Texture>)> done);
 
 }  // namespace gleamplate::web_document

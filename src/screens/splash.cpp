@@ -38,6 +38,8 @@ constexpr int kTitleZ = 10;
 constexpr int kPlayZ = 11;
 constexpr int kBadgeZ = 14;
 constexpr int kLoadingZ = 15;
+// The new game is one element of two links.
+constexpr std::size_t kNewGameDocumentBytes = 64 * 1024;
 constexpr int kExitAlertZ = 101;
 constexpr int kPosterTag = 102;
 constexpr int kPosterZ = 102;
@@ -517,6 +519,7 @@ void Splash::addNewGameBadge() {
     request.fileName = "singlegame.json";
     request.arrayName = "singlegame";
     request.members = {"icon", "ituneslink"};
+    request.maxBodyBytes = kNewGameDocumentBytes;
     request.logsPath = false;
     std::weak_ptr<Node> self = weak_from_this();
     web_document::fetch(request, weak_from_this(), [this, self](const web_document::Result& result) {
@@ -528,13 +531,14 @@ void Splash::addNewGameBadge() {
             webIconLink_Stable = result.rows[i][1];
             debugLog("URL Value icon is%zu: %s", i, webStrIconURL1[1].c_str());
         }
-        web_document::fetchPicture(webStrIconURL1[1], self, [this, self](std::shared_ptr<Texture> texture) {
-            if (self.expired() || !isRunning() || !texture || !isSplash) return;
-            newGameBadge->setVisible(true);
-            newGameIcon->setTexture(texture);
-            webNewGameTexture = std::move(texture);
-            isNewGameTextureLoaded = true;
-        });
+        web_document::fetchPicture(webStrIconURL1[1], web_document::PictureUse::NewGameIcon, self,
+                                   [this, self](std::shared_ptr<Texture> texture) {
+                                       if (self.expired() || !isRunning() || !texture || !isSplash) return;
+                                       newGameBadge->setVisible(true);
+                                       newGameIcon->setTexture(texture);
+                                       webNewGameTexture = std::move(texture);
+                                       isNewGameTextureLoaded = true;
+                                   });
     });
 }
 

@@ -151,9 +151,11 @@ TEST_F(RenderTest, HalfTransparentPicturesBlendByTheirAlpha) {
 }
 
 TEST_F(RenderTest, PicturesWithoutAlphaReplaceWhatIsBelowOnlyAtFullOpacity) {
-    // Pictures without an alpha channel are drawn without blending; a fading one must still blend.
+    // Pictures whose every pixel is opaque are drawn without blending, whether or not they have an alpha channel;
+    // a fading one must still blend.
     EXPECT_TRUE(Director::instance().textures().get("pictures/grey_rgb_100.png")->opaque());
-    EXPECT_FALSE(Director::instance().textures().get("pictures/blue_100.png")->opaque());
+    EXPECT_TRUE(Director::instance().textures().get("pictures/blue_100.png")->opaque());
+    EXPECT_FALSE(Director::instance().textures().get("pictures/disc_100.png")->opaque());
     struct Case {
         int opacity;
         Color expected;
@@ -245,9 +247,9 @@ TEST_F(RenderTest, DecodingRefusesAbsurdDimensionsAndGarbage) {
     // A PNG header that claims 100000 x 100000 pixels.
     std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
                                       'R',  0,   1,   0x86, 0xa0, 0,    1,    0x86, 0xa0, 8, 6, 0,  0,   0};
-    EXPECT_EQ(Texture::decode(app().renderer(), huge), nullptr);
+    EXPECT_EQ(Texture::decode(app().renderer(), huge, kAssetPictureBounds), nullptr);
     const std::vector<std::uint8_t> garbage(200, 0x42);
-    EXPECT_EQ(Texture::decode(app().renderer(), garbage), nullptr);
+    EXPECT_EQ(Texture::decode(app().renderer(), garbage, kAssetPictureBounds), nullptr);
 }
 
 TEST_F(RenderTest, APictureWhoseBodyIsBrokenKeepsItsSizeAndShowsNothing) {

@@ -71,7 +71,8 @@ protected:
     }
     std::shared_ptr<engine::Texture> savedPoster(int slot) const {
         return engine::Texture::load(*engine::Director::instance().renderer(),
-                                     writable("webPoster" + std::to_string(slot) + ".png"));
+                                     writable("webPoster" + std::to_string(slot) + ".png"),
+                                     engine::kAssetPictureBounds);
     }
 
     HttpsServer server;

@@ -1,5 +1,7 @@
 #include "engine/core/director.h"
 
+#include "engine/core/background.h"
+
 #include <algorithm>
 
 #include "engine/core/node.h"
@@ -80,6 +82,8 @@ void Director::reset() {
     graveyard_.clear();
     // Files still being written belong to the scenes just gone; nothing may outlive the reset half-written.
     RenderTexture::finishBackgroundSaves();
+    // Work still running in the background belongs to the run that is over as well.
+    finishBackgroundWork();
     ended_ = false;
 }
 

@@ -18,7 +18,8 @@ namespace engine {
 namespace {
 
 // Anything else (file, ftp, gopher...) could read local files or reach services a game has no business with.
-constexpr const char* kAllowedProtocols = "http,https";
+constexpr const char* kWebProtocols = "http,https";
+constexpr const char* kSecureProtocols = "https";
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -30,6 +31,7 @@ struct Request {
     bool hasOwner = false;
     Completion done;
     HttpLimits limits;
+    bool secureOnly = false;
     std::string caBundle;
 
     HttpResponse response;
@@ -45,13 +47,14 @@ void initialiseCurlOnce() {
     });
 }
 
-bool hasWebScheme(std::string_view url) {
-    const auto startsWith = [url](std::string_view prefix) {
-        return url.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char p, char u) {
-                   return p == std::tolower(static_cast<unsigned char>(u));
-               });
-    };
-    return startsWith("http://") || startsWith("https://");
+bool startsWithScheme(std::string_view url, std::string_view prefix) {
+    return url.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char p, char u) {
+               return p == std::tolower(static_cast<unsigned char>(u));
+           });
+}
+
+bool hasScheme(std::string_view url, bool secureOnly) {
+    return startsWithScheme(url, "https://") || (!secureOnly && startsWithScheme(url, "http://"));
 }
 
 // A weak_ptr that was never bound to anything, as opposed to one whose object has gone.
@@ -175,8 +178,9 @@ struct HttpClient::Worker {
         bool ok = true;
         const auto check = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
         check(curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str()));
-        check(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols));
-        check(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols));
+        const char* protocols = request->secureOnly ? kSecureProtocols : kWebProtocols;
+        check(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols));
+        check(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols));
         check(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
         check(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects)));
         check(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -240,6 +244,11 @@ struct HttpClient::Worker {
         if (request.bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
             fail(request, "body larger than " + std::to_string(request.limits.maxBodyBytes) + " bytes");
             response.body.shrink_to_fit();
+            response.refused = true;
+        } else if (result == CURLE_UNSUPPORTED_PROTOCOL) {
+            // Only a redirect can lead here: the first address was checked before the request was sent.
+            fail(request, std::string("redirected to a scheme this request does not take: ") + request.errorBuffer);
+            response.refused = true;
         } else if (result != CURLE_OK) {
             fail(request,
                  request.errorBuffer[0] != '\0' ? std::string(request.errorBuffer) : curl_easy_strerror(result));
@@ -274,8 +283,10 @@ HttpClient::HttpClient() {
 
 HttpClient::~HttpClient() { shutdown(); }
 
-void HttpClient::get(std::string url, std::string tag, std::weak_ptr<void> owner, Completion done) {
+void HttpClient::get(std::string url, std::string tag, std::weak_ptr<void> owner, Completion done,
+                     RequestOptions options) {
     auto request = std::make_shared<Request>();
+    request->secureOnly = options.secureOnly;
     request->hasOwner = isBound(owner);
     request->owner = std::move(owner);
     request->done = std::move(done);
@@ -283,10 +294,14 @@ void HttpClient::get(std::string url, std::string tag, std::weak_ptr<void> owner
     {
         std::lock_guard lock(settingsMutex_);
         request->limits = limits_;
+        if (options.maxBodyBytes != 0)
+            request->limits.maxBodyBytes = std::min(request->limits.maxBodyBytes, options.maxBodyBytes);
         request->caBundle = caBundle_.empty() ? environmentCaBundle_ : caBundle_;
     }
-    if (!hasWebScheme(url)) {
-        Worker::fail(*request, "only http and https URLs are fetched: " + url);
+    if (!hasScheme(url, options.secureOnly)) {
+        Worker::fail(*request, std::string(options.secureOnly ? "only https" : "only http and https") +
+                                   " URLs are fetched: " + url);
+        request->response.refused = true;
         worker_->complete(std::move(request));
         return;
     }

@@ -20,6 +20,9 @@ struct HttpResponse {
     // The body as received; also kept for error statuses so callers can inspect it.
     std::vector<std::uint8_t> body;
     std::string tag;
+    // The request failed because the answer broke one of its bounds (a body over its cap, a scheme it does not
+    // take, also after a redirect) rather than for want of an answer.
+    bool refused = false;
 };
 
 using Completion = std::function<void(const HttpResponse&)>;
@@ -35,6 +38,14 @@ struct HttpLimits {
     int maxRedirects = 5;
 };
 
+// What a single request takes, on top of the client's limits.
+struct RequestOptions {
+    // The largest body taken for this request; 0 keeps the client's cap, and a larger value is held to it.
+    std::size_t maxBodyBytes = 0;
+    // Only https, also where a redirect leads: a document must not arrive in the clear.
+    bool secureOnly = false;
+};
+
 // Fetches http and https URLs on a worker thread and hands the results back on the engine's thread, one per
 // deliverOne() call, so game code never sees a callback from another thread.
 class HttpClient {
@@ -46,7 +57,7 @@ public:
 
     // Starts fetching `url`; `done` later runs from deliverOne() unless `owner` has expired by then. An empty
     // `owner` (never bound to an object) means the completion always runs.
-    void get(std::string url, std::string tag, std::weak_ptr<void> owner, Completion done);
+    void get(std::string url, std::string tag, std::weak_ptr<void> owner, Completion done, RequestOptions options = {});
 
     // Runs at most one finished completion; called once a frame on the engine's thread.
     void deliverOne();

@@ -68,56 +68,16 @@ Texture::~Texture() {
 
 std::size_t Texture::liveCount() { return liveTextures.load(); }
 
-namespace {
-
-std::uint32_t bigEndian16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] << 8 | p[1]); }
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
-}  // namespace
-
-bool peekImageSize(std::span<const std::uint8_t> b, int& width, int& height) {
-    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() >= 24 && std::equal(kPng, kPng + 8, b.begin())) {
-        width = static_cast<int>(bigEndian32(&b[16]) & 0x7fffffff);
-        height = static_cast<int>(bigEndian32(&b[20]) & 0x7fffffff);
-        return true;
-    }
-    if (b.size() >= 4 && b[0] == 0xff && b[1] == 0xd8) {
-        std::size_t i = 2;
-        while (i + 9 < b.size()) {
-            if (b[i] != 0xff) return false;
-            const std::uint8_t marker = b[i + 1];
-            if (marker == 0xff) {
-                ++i;
-                continue;
-            }
-            const std::uint32_t length = bigEndian16(&b[i + 2]);
-            const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-            if (frame) {
-                height = static_cast<int>(bigEndian16(&b[i + 5]));
-                width = static_cast<int>(bigEndian16(&b[i + 7]));
-                return true;
-            }
-            i += 2 + length;
-        }
-    }
-    return false;
-}
-
-bool peekDecodableSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
-    return peekImageSize(bytes, width, height) && width > 0 && height > 0 && width <= kMaxTextureSide &&
-           height <= kMaxTextureSide;
-}
-
-std::shared_ptr<Texture> Texture::decode(Renderer& renderer, std::span<const std::uint8_t> bytes) {
-    const DecodedPixels pixels = decodePixels(bytes);
+std::shared_ptr<Texture> Texture::fromPixels(Renderer& renderer, const DecodedPixels& pixels) {
     if (!pixels.surface) return nullptr;
     SDL_Texture* t = uploadPixels(renderer, pixels);
     if (!t) return nullptr;
     return std::make_shared<Texture>(t, pixels.surface->w, pixels.surface->h, Alpha::Premultiplied, pixels.opaque);
+}
+
+std::shared_ptr<Texture> Texture::decode(Renderer& renderer, std::span<const std::uint8_t> bytes,
+                                         PictureBounds bounds) {
+    return fromPixels(renderer, decodePixels(bytes, bounds));
 }
 
 bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -134,9 +94,9 @@ bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes) 
     return got == bytes.size();
 }
 
-std::shared_ptr<Texture> Texture::load(Renderer& renderer, const std::string& path) {
+std::shared_ptr<Texture> Texture::load(Renderer& renderer, const std::string& path, PictureBounds bounds) {
     std::vector<std::uint8_t> bytes;
-    return readPictureFile(path, bytes) ? decode(renderer, bytes) : nullptr;
+    return readPictureFile(path, bytes) ? decode(renderer, bytes, bounds) : nullptr;
 }
 
 }  // namespace engine

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/render/picture_decoder.h"
 
 struct SDL_Texture;
 
 namespace engine {
 
 class Renderer;
-class PendingPicture;
 
 // How a texture's colours relate to its alpha. Pictures are premultiplied when they are decoded; stills drawn
 // by render textures keep straight alpha so that cutting their alpha leaves their colour alone.
@@ -30,10 +30,14 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Decodes PNG or JPEG bytes. Refuses absurd dimensions before allocating. Returns null on failure.
-    static std::shared_ptr<Texture> decode(Renderer& renderer, std::span<const std::uint8_t> bytes);
-    // Reads and decodes a file. Returns null on failure.
-    static std::shared_ptr<Texture> load(Renderer& renderer, const std::string& path);
+    // Decodes PNG or JPEG bytes on this thread, refusing pictures past `bounds` before allocating. Returns null
+    // on failure.
+    static std::shared_ptr<Texture> decode(Renderer& renderer, std::span<const std::uint8_t> bytes,
+                                           PictureBounds bounds);
+    // Puts decoded pixels on the GPU. Returns null for pixels that were no picture, or when the upload fails.
+    static std::shared_ptr<Texture> fromPixels(Renderer& renderer, const DecodedPixels& pixels);
+    // Reads and decodes a file, as decode() does. Returns null on failure.
+    static std::shared_ptr<Texture> load(Renderer& renderer, const std::string& path, PictureBounds bounds);
 
     // The GPU texture; null for a picture that could not be decoded. Waits for a picture still being decoded.
     SDL_Texture* handle() const {
@@ -68,15 +72,7 @@ private:
     Renderer* renderer_ = nullptr;
 };
 
-// The largest picture side that decoding accepts.
-inline constexpr int kMaxTextureSide = 8192;
-
 // Reads a picture file of a sane size whole. False when it cannot be read.
 bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes);
-
-// Reads the width and height from a PNG or JPEG header without decoding. False when they cannot be found.
-bool peekImageSize(std::span<const std::uint8_t> bytes, int& width, int& height);
-// Reads the size as peekImageSize() does, and says whether decoding accepts a picture of that size.
-bool peekDecodableSize(std::span<const std::uint8_t> bytes, int& width, int& height);
 
 }  // namespace engine
