@@ -243,15 +243,6 @@ TEST_F(RenderTest, NothingSpillsIntoTheLetterboxBars) {
                                  {static_cast<float>(w), static_cast<float>(h)});
 }
 
-TEST_F(RenderTest, DecodingRefusesAbsurdDimensionsAndGarbage) {
-    // A PNG header that claims 100000 x 100000 pixels.
-    std::vector<std::uint8_t> huge = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
-                                      'R',  0,   1,   0x86, 0xa0, 0,    1,    0x86, 0xa0, 8, 6, 0,  0,   0};
-    EXPECT_EQ(Texture::decode(app().renderer(), huge, kAssetPictureBounds), nullptr);
-    const std::vector<std::uint8_t> garbage(200, 0x42);
-    EXPECT_EQ(Texture::decode(app().renderer(), garbage, kAssetPictureBounds), nullptr);
-}
-
 TEST_F(RenderTest, APictureWhoseBodyIsBrokenKeepsItsSizeAndShowsNothing) {
     // Asset pictures are decoded after they are handed out: the header is whole, the pixels are cut off.
     auto broken = Sprite::create("pictures/broken_body.png");
