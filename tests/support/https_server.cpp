@@ -105,7 +105,8 @@ std::filesystem::path makeTempDir() {
 struct HttpsServer::State {
     std::filesystem::path dir;
     std::filesystem::path cert;
-    std::unique_ptr<httplib::SSLServer> server;
+    std::unique_ptr<httplib::Server> server;
+    bool cleartext = false;
     std::thread thread;
     int port = -1;
 
@@ -122,12 +123,16 @@ struct HttpsServer::State {
     }
 };
 
-HttpsServer::HttpsServer(std::vector<std::string> hostNames) : state_(std::make_unique<State>()) {
+HttpsServer::HttpsServer(std::vector<std::string> hostNames, Transport transport) : state_(std::make_unique<State>()) {
     state_->dir = makeTempDir();
     state_->cert = state_->dir / "cert.pem";
     writeCertificate(state_->dir, hostNames);
     const std::string keyPath = (state_->dir / "key.pem").string();
-    state_->server = std::make_unique<httplib::SSLServer>(state_->cert.c_str(), keyPath.c_str());
+    state_->cleartext = transport == Transport::Cleartext;
+    if (state_->cleartext)
+        state_->server = std::make_unique<httplib::Server>();
+    else
+        state_->server = std::make_unique<httplib::SSLServer>(state_->cert.c_str(), keyPath.c_str());
     require(state_->server->is_valid(), "cannot load the certificate");
     // Idle keep-alive connections would otherwise hold the server's threads for seconds at shut-down.
     state_->server->set_keep_alive_timeout(1);
@@ -180,7 +185,7 @@ void HttpsServer::start() {
 }
 
 std::string HttpsServer::url(const std::string& path) const {
-    return "https://127.0.0.1:" + std::to_string(state_->port) + path;
+    return (state_->cleartext ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(state_->port) + path;
 }
 
 int HttpsServer::port() const { return state_->port; }

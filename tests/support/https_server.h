@@ -52,8 +52,12 @@ struct HttpsReply {
 // real TLS peer without leaving the machine.
 class HttpsServer {
 public:
-    // Makes a certificate valid for `hostNames` (names or IP addresses); the server is not yet listening.
-    explicit HttpsServer(std::vector<std::string> hostNames = {"127.0.0.1", "localhost"});
+    enum class Transport { Tls, Cleartext };
+
+    // Makes a certificate valid for `hostNames` (names or IP addresses); the server is not yet listening. A
+    // cleartext server speaks plain http, for tests of what must not be taken in the clear.
+    explicit HttpsServer(std::vector<std::string> hostNames = {"127.0.0.1", "localhost"},
+                         Transport transport = Transport::Tls);
     ~HttpsServer();
     HttpsServer(const HttpsServer&) = delete;
     HttpsServer& operator=(const HttpsServer&) = delete;
@@ -63,7 +67,7 @@ public:
     // Starts listening on a free port.
     void start();
 
-    // The https URL of `path` on this server.
+    // The https (or, in the clear, http) URL of `path` on this server.
     std::string url(const std::string& path) const;
     // The port it listens on, once started.
     int port() const;
