@@ -69,6 +69,8 @@ void RingAlert::TouchStatus(bool on) {
 bool RingAlert::isShown() const { return posterSprite && isVisible() && posterSprite->isVisible(); }
 
 std::shared_ptr<Texture> RingAlert::savedPoster(int slot) {
+    // A poster may still be on its way to the disk.
+    RenderTexture::finishBackgroundSaves();
     Renderer* renderer = Director::instance().renderer();
     return renderer
                ? Texture::load(*renderer, posterFile(slot), web_document::boundsFor(web_document::PictureUse::Poster))
@@ -228,7 +230,8 @@ void RingAlert::generatePosterImage() {
         target->begin();
         target->drawNode(*shown);
         target->end();
-        if (!target->saveToFile(posterFile(slot_), ImageFormat::Png)) log("poster %d could not be saved", slot_);
+        // Encoding a poster takes longer than a frame; nothing reads the file before the poster is closed.
+        target->saveToFileInBackground(posterFile(slot_), ImageFormat::Png);
     }
     shown->setVisible(false);
 }

@@ -2,6 +2,7 @@
 
 #include "app/game_state.h"
 #include "app/screen_manager.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/storage/settings.h"
@@ -70,6 +71,7 @@ protected:
         return {-1, -1};
     }
     std::shared_ptr<engine::Texture> savedPoster(int slot) const {
+        engine::RenderTexture::finishBackgroundSaves();
         return engine::Texture::load(*engine::Director::instance().renderer(),
                                      writable("webPoster" + std::to_string(slot) + ".png"),
                                      engine::kAssetPictureBounds);

@@ -130,7 +130,9 @@ TEST_F(WebBoundaryTest, PicturesThatAreBrokenOrTooLargeForTheirUseShowNothingAny
         Splash* title = running<Splash>();
         ASSERT_NE(title, nullptr);
         // The poster and the badge each ask once; the list's chain ends quietly at its first icon.
-        ASSERT_TRUE(settle([&] { return pictures.hits("/p") == 3 && engine::http().readyCount() == 0; }));
+        ASSERT_TRUE(settle([&] { return pictures.hits("/p") == 3; }));
+        ASSERT_TRUE(settleNetwork());
+        // Pictures are decoded on threads of their own and handed over in a later frame.
         runFrames(30);
         EXPECT_FALSE(posterShown(title));
         EXPECT_FALSE(badgeShown(title));
@@ -174,11 +176,8 @@ TEST_F(WebBoundaryTest, DocumentsAreTakenOverHttpsOnlyAlsoAfterARedirect) {
     testing::internal::CaptureStderr();
     launch();
     Splash* title = running<Splash>();
-    ASSERT_TRUE(settle([&] {
-        return server.hits(kBanner) + server.hits(kMoreGames) + server.hits(kSingleGame) == 3 &&
-               AlertIndex_MoreGame == 0 && engine::http().readyCount() == 0;
-    }));
-    runFrames(10);
+    ASSERT_TRUE(settle([&] { return server.hits(kBanner) + server.hits(kMoreGames) + server.hits(kSingleGame) == 3; }));
+    ASSERT_TRUE(settleNetwork());
     const std::string logged = testing::internal::GetCapturedStderr();
     // Nothing in the clear was fetched, kept or used.
     EXPECT_EQ(clear.hits(kBanner) + clear.hits(kMoreGames) + clear.hits(kSingleGame), 0);
@@ -239,11 +238,9 @@ TEST_F(WebBoundaryTest, EachDocumentHasACapOnItsLengthAndALongerOneShowsNothingA
             use(server);
             launch();
             Splash* title = running<Splash>();
-            ASSERT_TRUE(settle([&] {
-                return server.hits(kBanner) + server.hits(kMoreGames) + server.hits(kSingleGame) == 3 &&
-                       engine::http().readyCount() == 0 && (extra != 0 || webIconLink_Stable != "");
-            }));
-            runFrames(10);
+            ASSERT_TRUE(
+                settle([&] { return server.hits(kBanner) + server.hits(kMoreGames) + server.hits(kSingleGame) == 3; }));
+            ASSERT_TRUE(settleNetwork());
             for (const Case& c : cases) {
                 const auto saved = engine::Files::readAll(writable(c.file));
                 ASSERT_TRUE(saved.has_value());

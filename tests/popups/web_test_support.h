@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/background.h"
 #include "engine/network/http_client.h"
 #include "engine/storage/files.h"
 #include "popups/web_document.h"
@@ -67,6 +68,18 @@ protected:
             runFrames(1);
         }
         return condition();
+    }
+    // Runs frames until every request sent has been answered and every answer handled, the saving and reading
+    // in the background included.
+    bool settleNetwork() {
+        // An answer handled may send the next request (a document its pictures, an icon the next icon).
+        for (int round = 0; round < 50; ++round) {
+            if (!settle([] { return engine::http().pendingCount() == 0; })) return false;
+            engine::finishBackgroundWork();
+            runFrames(2);
+            if (engine::http().pendingCount() == 0) return true;
+        }
+        return false;
     }
     // Waits, without running a frame, until an answer is ready to be handed over.
     static bool answerReady() {

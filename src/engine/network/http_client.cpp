@@ -302,16 +302,19 @@ void HttpClient::get(std::string url, std::string tag, std::weak_ptr<void> owner
         Worker::fail(*request, std::string(options.secureOnly ? "only https" : "only http and https") +
                                    " URLs are fetched: " + url);
         request->response.refused = true;
+        pending_.fetch_add(1, std::memory_order_acq_rel);
         worker_->complete(std::move(request));
         return;
     }
     request->url = std::move(url);
+    pending_.fetch_add(1, std::memory_order_acq_rel);
     worker_->submit(std::move(request));
 }
 
 void HttpClient::deliverOne() {
     if (worker_->finishedCount.load(std::memory_order_acquire) == 0) return;
     while (std::shared_ptr<Request> request = worker_->takeFinished()) {
+        pending_.fetch_sub(1, std::memory_order_acq_rel);
         // Holding the owner keeps it alive for as long as its completion runs.
         const std::shared_ptr<void> owner = request->owner.lock();
         if (request->hasOwner && !owner) continue;
@@ -322,7 +325,10 @@ void HttpClient::deliverOne() {
 
 std::size_t HttpClient::readyCount() const { return worker_->finishedCount.load(std::memory_order_acquire); }
 
-void HttpClient::shutdown() { worker_->stop(); }
+void HttpClient::shutdown() {
+    worker_->stop();
+    pending_.store(0, std::memory_order_release);
+}
 
 void HttpClient::setCaBundle(std::string path) {
     std::lock_guard lock(settingsMutex_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,8 @@ public:
     void deliverOne();
     // Finished requests waiting for deliverOne().
     std::size_t readyCount() const;
+    // Requests sent whose completion has not yet run or been dropped.
+    std::size_t pendingCount() const { return pending_.load(std::memory_order_acquire); }
 
     // Aborts transfers in progress, stops the worker and drops completions not yet delivered. Later get() calls
     // are dropped too.
@@ -88,6 +91,7 @@ private:
     // The bundle named by SSL_CERT_FILE, read once so the worker never touches the environment.
     std::string environmentCaBundle_;
     std::unique_ptr<Worker> worker_;
+    std::atomic<std::size_t> pending_{0};
 };
 
 // The game's shared client, made on first use.
