@@ -113,13 +113,14 @@ struct HttpsServer::State {
     mutable std::mutex mutex;
     std::condition_variable stopped;
     bool stopping = false;
+    bool released = false;
     std::map<std::string, int> hits;
 
     // Sleeps for `duration`, but wakes early when the server is being torn down so stalled replies never hold
-    // up the end of a test run.
+    // up the end of a test run, or when the test releases them.
     void stall(std::chrono::milliseconds duration) {
         std::unique_lock lock(mutex);
-        stopped.wait_for(lock, duration, [this] { return stopping; });
+        stopped.wait_for(lock, duration, [this] { return stopping || released; });
     }
 };
 
@@ -182,6 +183,14 @@ void HttpsServer::start() {
     require(state_->port > 0, "cannot bind to loopback");
     // The socket is already listening, so clients may connect before the accept loop runs.
     state_->thread = std::thread([server = state_->server.get()] { server->listen_after_bind(); });
+}
+
+void HttpsServer::releaseStalls() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+    }
+    state_->stopped.notify_all();
 }
 
 std::string HttpsServer::url(const std::string& path) const {

@@ -75,6 +75,9 @@ public:
     const std::filesystem::path& certPath() const;
     // How many requests for `path` have reached a handler.
     int hits(const std::string& path) const;
+    // Ends the wait of every stalled reply now, and of every later one at once, so that a test can hold an answer
+    // back for as long as it needs.
+    void releaseStalls();
 
 private:
     struct State;
