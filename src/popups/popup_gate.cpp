@@ -47,11 +47,19 @@ bool PopupGate::blocks(const engine::Node& opener) {
 
 bool PopupGate::isTop(const engine::Node& popup) {
     forgetClosed();
-    for (auto it = opened().rbegin(); it != opened().rend(); ++it) {
-        const auto p = it->lock();
-        if (p && p->parent() == popup.parent() && isOpen(*p)) return p.get() == &popup;
+    // The one drawn last among its open siblings: a pop-up opened early may show itself only later, above one
+    // opened after it (the title's poster over the exit alert).
+    const engine::Node* top = nullptr;
+    for (const auto& w : opened()) {
+        const auto p = w.lock();
+        if (!p || p->parent() != popup.parent() || !isOpen(*p)) continue;
+        if (!top || drawnAbove(*p, *top)) top = p.get();
     }
-    return true;
+    return !top || top == &popup;
+}
+
+bool PopupGate::drawnAbove(const engine::Node& a, const engine::Node& b) {
+    return a.localZ() != b.localZ() ? a.localZ() > b.localZ() : a.arrivalOrder() > b.arrivalOrder();
 }
 
 void PopupGate::reset() { opened().clear(); }

@@ -8,6 +8,7 @@
 #include "engine/storage/settings.h"
 #include "engine/widgets/button.h"
 #include "popups/ring_alert.h"
+#include "popups/ring_alert_extra.h"
 #include "popups/web_test_support.h"
 #include "screens/last_screen.h"
 #include "screens/level_select.h"
@@ -227,6 +228,35 @@ TEST_F(RingAlertTest, AFailingListFetchDoesNotWakeTheTitleUnderThePoster) {
     EXPECT_FALSE(t->acceptsInput());
     tap(kPosterClose);
     ASSERT_TRUE(settle([&] { return t->acceptsInput(); }, 120));
+}
+
+// The poster opens with the title but shows itself only when its picture arrives, by then above an exit alert
+// opened after it: the taps on it are the poster's, and the alert answers again once the poster has gone.
+TEST_F(RingAlertTest, APosterThatSlidesInOverTheExitAlertTakesTheTapsOnIt) {
+    constexpr engine::Vec2 kAlertYes{289, 417};  // both lie under the poster
+    constexpr engine::Vec2 kAlertNo{479, 417};
+    servePoster(1, "https://example.com/store/first", HttpsReply::stalled(posterBytes(), std::chrono::seconds(30)));
+    Splash* t = title();
+    ASSERT_TRUE(settle([&] { return t->isPlayEnabled() && pictures.hits(kPicture) == 1; }));
+    ASSERT_FALSE(poster(*t)->isShown());
+    pressBack();
+    pictures.releaseStalls();
+    ASSERT_TRUE(settle([&] { return poster(*t)->isShown(); }));
+    advance(1);
+
+    tap(kAlertYes);
+    tap(kAlertNo);
+    EXPECT_FALSE(engine::Director::instance().hasEnded());
+    EXPECT_EQ(java->count("showMoreApps"), 2);
+    EXPECT_EQ(lastArgs("showMoreApps"), std::vector<std::string>{"https://example.com/store/first"});
+
+    tap(kPosterClose);
+    ASSERT_TRUE(settle([&] { return poster(*t) == nullptr; }, 120));
+    tap(kAlertNo);
+    advance(0.4f);
+    EXPECT_EQ(screens_test::childOf<RingAlertExtra>(*t), nullptr);
+    EXPECT_TRUE(t->acceptsInput());
+    EXPECT_EQ(java->count("showMoreApps"), 2);
 }
 
 TEST_F(RingAlertTest, AnAnswerForARemovedPosterIsDropped) {
