@@ -81,6 +81,8 @@ bool MyAds::init() {
         debugLog("temp: X= %f  and  Y=%f", static_cast<double>(touchInStrip.x), static_cast<double>(touchInStrip.y));
     };
     schedule("checkSchedule", 0.1f, [this](float) { checkSchedule(); });
+    // During a fade the other scene's overlay may rotate the banner; the one shown here follows at once.
+    scheduleEveryFrame("followBannerNo", [this](float) { showOnly(BannerNo); });
     return true;
 }
 
@@ -113,6 +115,8 @@ void MyAds::checkSchedule() {
 }
 
 void MyAds::rotationTick() {
+    // Both scenes of a fade tick; only the running scene's overlay counts, so a banner still stays six seconds.
+    if (scene() != Director::instance().runningScene()) return;
     if (++BannerSec != kTicksPerBanner) return;
     BannerSec = 0;
     if (WhichGame == 3) WhichGame = 0;

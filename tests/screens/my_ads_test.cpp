@@ -80,6 +80,34 @@ TEST_F(MyAdsTest, OwnBannersRotateEverySixSecondsAndATapOpensTheOneShown) {
     EXPECT_NE(links().back().find("bubble-bath"), std::string::npos);
 }
 
+// Both scenes of a fade carry an overlay and both tick: the outgoing one rotates, and the incoming one shows the
+// banner that a tap then opens; the fade's ticks count once, so that banner still stays six seconds.
+TEST_F(MyAdsTest, AcrossAFadeBothOverlaysShowTheBannerThatATapOpens) {
+    MyAds* outgoing = open();
+    advance(0.05f);
+    BannerSec = 59;  // the outgoing overlay rotates on its next tick, early in the fade
+    auto scene = engine::Scene::create();
+    auto ads = MyAds::create();
+    MyAds* incoming = ads.get();
+    scene->addChild(ads, 105, 500);
+    engine::Director::instance().replaceScene(scene, engine::Transition::fade(0.5f));
+    ASSERT_TRUE(waitUntil([] { return BannerNo == 2; }, 0.2f));
+    advance(0.1f);  // the incoming overlay's first tick makes its banners opaque
+    ASSERT_TRUE(engine::Director::instance().isInTransition());
+    EXPECT_EQ(shownBanner(*outgoing), 2);
+    EXPECT_EQ(shownBanner(*incoming), 2);
+
+    advance(5.65f);
+    EXPECT_EQ(BannerNo, 2);
+    EXPECT_EQ(shownBanner(*incoming), 2);
+    tap({384, 50});
+    ASSERT_FALSE(links().empty());
+    EXPECT_NE(links().back().find("bubble-bath"), std::string::npos);
+    advance(0.4f);
+    EXPECT_EQ(BannerNo, 3);
+    EXPECT_EQ(shownBanner(*incoming), 3);
+}
+
 TEST_F(MyAdsTest, ANewOverlayShowsTheBannerThatATapWouldOpen) {
     BannerNo = 3;
     MyAds* ads = open();
