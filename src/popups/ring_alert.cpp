@@ -17,6 +17,7 @@
 #include "engine/storage/settings.h"
 #include "engine/widgets/button.h"
 #include "popups/popup_gate.h"
+#include "popups/store_links.h"
 #include "popups/web_document.h"
 
 namespace gleamplate {
@@ -114,6 +115,7 @@ bool RingAlert::init() {
                 webPosterURL = row[0];
                 webPosterGameLink = row[1];
             }
+            if (!result.rows.empty()) store_links::keepWebLinks({&webPosterGameLink, 1}, "poster");
             decideCache();
         });
         return true;
@@ -243,8 +245,7 @@ void RingAlert::touchBegan(const Touch& touch) {
     if (posterSprite->isVisible() && posterSprite->boundingBox().contains(p)) {
         playSound("button.mp3");
         webPosterGameLink = settings().getString(keys::posterGameLink(slot_));
-        AdmobHelper::showMoreApps(webPosterGameLink);
-        debugLog("Request to: %s", webPosterGameLink.c_str());
+        if (store_links::open(webPosterGameLink)) debugLog("Request to: %s", webPosterGameLink.c_str());
     }
 }
 

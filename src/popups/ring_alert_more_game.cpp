@@ -16,6 +16,7 @@
 #include "engine/widgets/label.h"
 #include "engine/widgets/scroll_view.h"
 #include "popups/popup_gate.h"
+#include "popups/store_links.h"
 #include "popups/web_document.h"
 
 namespace gleamplate {
@@ -254,6 +255,7 @@ void RingAlert_MoreGame::fetchDocument() {
             debugLog("URL Value ituneslink is%zu: %s", i, webStrMoregameURL[i].c_str());
             debugLog("URL Value appname is%zu: %s", i, webStrName[i].c_str());
         }
+        store_links::keepWebLinks({webStrMoregameURL.data(), result.rows.size()}, "more-games list");
         buildList(true);
         addNames();
         getProfilePictureFromServer(webStrIconURL[0]);
@@ -296,8 +298,7 @@ void RingAlert_MoreGame::onwebMoreApp(int tag) {
     if (!PopupGate::isTop(*this) || closing_) return;
     playSound("button.mp3");
     const std::string& link = webStrMoregameURL[static_cast<std::size_t>(tag)];
-    AdmobHelper::showMoreApps(link);
-    debugLog("Request to: %s", link.c_str());
+    if (store_links::open(link)) debugLog("Request to: %s", link.c_str());
 }
 
 void RingAlert_MoreGame::onwebClose() {

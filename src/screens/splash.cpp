@@ -21,6 +21,7 @@
 #include "popups/ring_alert.h"
 #include "popups/ring_alert_extra.h"
 #include "popups/ring_alert_more_game.h"
+#include "popups/store_links.h"
 #include "popups/web_document.h"
 #include "screens/my_ads.h"
 #include "screens/scene_layers.h"
@@ -399,7 +400,7 @@ void Splash::touchBegan(const Touch& touch) {
     if (isNewGameTextureLoaded && playEnabled && newGameBadge && newGameBadge->isVisible() &&
         newGameBadge->boundingBox().contains(touchPoint)) {
         playSound("button.mp3");
-        AdmobHelper::showMoreApps(webIconLink_Stable);
+        store_links::open(webIconLink_Stable);
     }
 }
 
@@ -531,6 +532,7 @@ void Splash::addNewGameBadge() {
             webIconLink_Stable = result.rows[i][1];
             debugLog("URL Value icon is%zu: %s", i, webStrIconURL1[1].c_str());
         }
+        if (!result.rows.empty()) store_links::keepWebLinks({&webIconLink_Stable, 1}, "new-game badge");
         web_document::fetchPicture(webStrIconURL1[1], web_document::PictureUse::NewGameIcon, self,
                                    [this, self](std::shared_ptr<Texture> texture) {
                                        if (self.expired() || !isRunning() || !texture || !isSplash) return;
