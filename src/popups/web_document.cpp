@@ -8,6 +8,7 @@
 #include "engine/core/director.h"
 #include "engine/network/http_client.h"
 #include "engine/platform/log.h"
+#include "engine/platform/platform.h"
 #include "engine/render/picture_decoder.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
@@ -166,7 +167,7 @@ void fetch(const Request& request, std::weak_ptr<void> owner, std::function<void
 bool fetchPicture(const std::string& url, PictureUse use, std::weak_ptr<void> owner,
                   std::function<void(std::shared_ptr<engine::Texture>)> done) {
     engine::debugLog("%s", url.c_str());
-    if (!url.starts_with("http://") && !url.starts_with("https://")) {
+    if (!engine::isWebUrl(url)) {
         engine::log("web picture not fetched: \"%s\" is not a web address", url.c_str());
         return false;
     }

@@ -83,11 +83,12 @@ TEST_F(StoreLinksTest, ThePosterAndTheBadgeOpenOnlyWebLinks) {
         HttpsServer docs;
         HttpsServer pics;
         pics.serve(kPicture, HttpsReply::page(web_test::builtPicture("splash_bg.png")));
+        pics.serve("/icon.png", HttpsReply::page(picture()));
         pics.start();
         const std::string link = c.json;
         docs.serve(kBanner, HttpsReply::page(R"({"banner1":[{"bannerportrait":")" + pics.url(kPicture) +
                                              R"(","ituneslink":")" + link + R"("}]})"));
-        docs.serve(kSingleGame, HttpsReply::page(R"({"singlegame":[{"icon":")" + pics.url(kPicture) +
+        docs.serve(kSingleGame, HttpsReply::page(R"({"singlegame":[{"icon":")" + pics.url("/icon.png") +
                                                  R"(","ituneslink":")" + link + R"("}]})"));
         docs.serve(kMoreGames, HttpsReply::page("down", 503));
         use(docs, {&pics});
