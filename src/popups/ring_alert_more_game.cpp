@@ -32,8 +32,25 @@ constexpr int kRows = RingAlert_MoreGame::kSlots / 2;  // two games a row
 constexpr float kInnerHeight = kRows * kRowHeight;
 // A hundred games of three short members each fit in a few tens of kilobytes.
 constexpr std::size_t kListDocumentBytes = 256 * 1024;
-// What a slot shows of a name beside its icon.
+// A name beside its icon: no longer than a slot shows, which few names reach.
 constexpr std::size_t kNameLetters = 24;
+constexpr const char* kNameFont = "Arial_Rounded_MT_Bold.ttf";
+constexpr float kNameSize = 18;
+// From the name's left edge to the slot's arrow.
+constexpr float kNameWidth = 200;
+
+// `name` without the letters that would run past the slot's arrow.
+std::string fitName(std::string name) {
+    while (!name.empty() && Label::lineWidth(name, kNameFont, kNameSize) > kNameWidth) {
+        // Drop the last letter whole: its continuation bytes, then the byte that starts it.
+        while (!name.empty()) {
+            const auto last = static_cast<unsigned char>(name.back());
+            name.pop_back();
+            if ((last & 0xc0) != 0x80) break;
+        }
+    }
+    return name;
+}
 
 struct Layout {
     Vec2 centre;
@@ -192,7 +209,7 @@ void RingAlert_MoreGame::buildList(bool hidden) {
 
 void RingAlert_MoreGame::addNames() {
     for (int i = 0; i < kSlots; ++i) {
-        auto name = Label::create(webStrName[static_cast<std::size_t>(i)], "Arial_Rounded_MT_Bold.ttf", 18);
+        auto name = Label::create(fitName(webStrName[static_cast<std::size_t>(i)]), kNameFont, kNameSize);
         name->setAlignment(Label::Align::Left);
         name->setColor({0, 0, 0, 255});
         name->setAnchor({0, 0.5f});

@@ -5,7 +5,10 @@
 #include "app/game_state.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/label.h"
 #include "popups/ring_alert.h"
+#include "popups/ring_alert_more_game.h"
 #include "popups/web_document.h"
 #include "popups/web_test_support.h"
 #include "screens/level_select.h"
@@ -261,8 +264,10 @@ TEST_F(WebBoundaryTest, NamesAreCutToWhatTheirSlotShowsWithoutSplittingALetter) 
     const struct {
         std::string name;
         std::string shown;
+        bool whole = false;  // the slot shows all of it
+        std::size_t bytesPerLetter = 1;
     } cases[] = {
-        {"Sprinkle Donut Shop", "Sprinkle Donut Shop"},
+        {"Sprinkle Donut Shop", "Sprinkle Donut Shop", true},
         {std::string(24, 'W'), std::string(24, 'W')},
         {std::string(300, 'W'), std::string(24, 'W')},
         // Two bytes a letter: 24 letters are 48 bytes.
@@ -275,7 +280,8 @@ TEST_F(WebBoundaryTest, NamesAreCutToWhatTheirSlotShowsWithoutSplittingALetter) 
              std::string s;
              for (int i = 0; i < 24; ++i) s += "\xc3\xa9";
              return s;
-         }()},
+         }(),
+         false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 30));
@@ -287,6 +293,19 @@ TEST_F(WebBoundaryTest, NamesAreCutToWhatTheirSlotShowsWithoutSplittingALetter) 
         launch();
         ASSERT_TRUE(settle([&] { return !webStrName[15].empty(); }));
         EXPECT_EQ(webStrName[15], c.shown);
+        // The label shows as much of it as fits between the icon and the slot's arrow.
+        const auto* list = childOf<RingAlert_MoreGame>(*running<Splash>());
+        ASSERT_NE(list, nullptr);
+        const engine::Label* label = nullptr;
+        for (const auto& child : list->slot(15)->children())
+            if (const auto* l = dynamic_cast<const engine::Label*>(child.get())) label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->contentSize().width, 200);
+        EXPECT_TRUE(c.shown.starts_with(label->text()));
+        EXPECT_EQ(label->text().size() % c.bytesPerLetter, 0u);
+        if (c.whole) {
+            EXPECT_EQ(label->text(), c.shown);
+        }
         game.reset();
     }
 }

@@ -130,6 +130,13 @@ void Label::setDimensions(Size s) {
     render();
 }
 
+float Label::lineWidth(const std::string& text, std::string_view font, float size) {
+    TTF_Font* opened = openFont(std::string(font), std::max(1, static_cast<int>(std::lround(size))));
+    int w = 0, h = 0;
+    if (!opened || TTF_SizeUTF8(opened, text.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
 void Label::render() {
     const int points = std::max(1, static_cast<int>(std::lround(size_)));
     TTF_Font* font = openFont(font_, points);

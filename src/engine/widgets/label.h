@@ -20,6 +20,9 @@ public:
     Label();
     // A label showing `text` in the font asset `font` (an absolute path is taken as it is) at `size` points.
     static std::shared_ptr<Label> create(std::string_view text, std::string_view font, float size);
+    // The width of `text` on one line in `font` at `size` points, measured without drawing it; 0 when the font
+    // cannot be opened.
+    static float lineWidth(const std::string& text, std::string_view font, float size);
 
     void setText(std::string_view text);
     const std::string& text() const { return text_; }
