@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Installs whichever Debian packages from scripts/packages.txt are not installed yet.
-# Does nothing (and needs no network or root) when everything is already there.
+# Installs whichever Debian packages of the named sets in scripts/packages.txt are not installed yet:
+#   scripts/install-deps.sh SET...   (play, test, ci)
+# Says nothing (and needs no network or root) when everything is already there.
 set -euo pipefail
 
 script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 package_file="${script_dir}/packages.txt"
 
+if [[ $# -eq 0 ]]; then
+    echo "usage: scripts/install-deps.sh SET... (the sets are the [names] in scripts/packages.txt)" >&2
+    exit 2
+fi
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: dpkg-query not found; this script expects Debian 12." >&2
     exit 1
 fi
 
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "${package_file}")
+wanted=()
+for set in "$@"; do
+    if ! grep -qx "\[${set}\]" "${package_file}"; then
+        echo "install-deps: no set '${set}' in ${package_file}" >&2
+        exit 2
+    fi
+    mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${package_file}" |
+        awk -v want="[${set}]" '/^\[.*\]$/ { inside = ($0 == want); next } inside && NF')
+done
 
 missing=()
 for pkg in "${wanted[@]}"; do
@@ -22,7 +35,6 @@ for pkg in "${wanted[@]}"; do
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
-    echo "install-deps: all ${#wanted[@]} packages are installed."
     exit 0
 fi
 
@@ -38,5 +50,7 @@ if [[ "$(id -u)" -ne 0 ]]; then
 fi
 
 # The package index may be stale or absent on a fresh machine, so refresh it before installing.
+# Recommends are left out: the build and the tests need none of them, and they would add desktop
+# toolkits, services and a second compiler's development files.
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-"${root}/scripts/install-deps.sh"
+"${root}/scripts/install-deps.sh" play test
 
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
