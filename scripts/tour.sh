@@ -11,9 +11,13 @@ case "${recipe}" in
     toast) filter='TourTest.DISABLED_Toast' ;;
     *) echo "tour: unknown recipe '${recipe}'" >&2; exit 2 ;;
 esac
-"${root}/scripts/install-deps.sh"
-cmake --preset release >/dev/null
-cmake --build --preset release --target game_tests
+"${root}/scripts/install-deps.sh" play test
+# Presets are looked up in the current directory; DIR stays relative to the caller's.
+(
+    cd "${root}"
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target game_tests
+)
 mkdir -p "${dir}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 GLEAMPLATE_TOUR_DIR="$(cd "${dir}" && pwd -P)" GLEAMPLATE_TOUR_SIZE="${size}" \
