@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/application.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/random.h"
@@ -51,6 +52,31 @@ TEST(Log, MissingAssetIsLoggedOncePerNameButHandledEveryTime) {
 
     EXPECT_EQ(err, "missing asset: log-test/pan.png\nmissing asset: log-test/pot.png\n");
     EXPECT_EQ(heard, (std::vector<std::string>{"log-test/pan.png", "log-test/pan.png", "log-test/pot.png"}));
+}
+
+TEST(VideoDriver, OneThatShowsNothingMustBeAskedForByName) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"x11", "", true},
+        {"wayland", "offscreen", true},
+        {"offscreen", "", false},
+        {"dummy", "", false},
+        {"offscreen", "offscreen", true},
+        {"offscreen", "OFFSCREEN", true},
+        {"offscreen", "x11,offscreen", true},
+        {"offscreen", "offscreen,x11", true},
+        {"dummy", "x11,offscreen", false},
+        {"offscreen", "offscreenx", false},
+        {"offscreen", "off", false},
+        {"dummy", ",dummy", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isVideoDriverAllowed(c.driver, c.requested), c.allowed)
+            << c.driver << " with '" << c.requested << "'";
 }
 
 TEST(Random, ASeedRepeatsItsSequence) {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #if defined(__GLIBC__)
@@ -18,6 +19,26 @@
 #include "engine/storage/settings.h"
 
 namespace engine {
+
+namespace {
+
+bool sameDriverName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
+
+bool isVideoDriverAllowed(std::string_view driver, std::string_view requested) {
+    if (!sameDriverName(driver, "offscreen") && !sameDriverName(driver, "dummy")) return true;
+    while (!requested.empty()) {
+        const std::size_t comma = requested.find(',');
+        if (sameDriverName(requested.substr(0, comma), driver)) return true;
+        requested.remove_prefix(comma == std::string_view::npos ? requested.size() : comma + 1);
+    }
+    return false;
+}
 
 Application::Application() = default;
 
@@ -40,6 +61,13 @@ bool Application::open(const AppConfig& config, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!isVideoDriverAllowed(driver, requested ? requested : "")) {
+        error = "no usable display (SDL fell back to its '" + driver +
+                "' video driver, which shows no window; set SDL_VIDEODRIVER=" + driver + " to run without one)";
+        return false;
+    }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
     int width = static_cast<int>(visible_.width), height = static_cast<int>(visible_.height);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/geometry.h"
 
@@ -43,6 +44,11 @@ struct AppConfig {
     bool fitDisplay = true;
     SurfaceAttributes surface;
 };
+
+// False for SDL's video drivers that show nothing (off-screen, dummy) unless `requested`, SDL_VIDEODRIVER's
+// comma-separated list, names them: SDL falls back to the off-screen one when it finds no display, and a game
+// running without a window must have been asked for.
+bool isVideoDriverAllowed(std::string_view driver, std::string_view requested);
 
 // The window, the renderer and the frame loop.
 class Application {
