@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,14 +123,23 @@ TEST_F(StorageTest, UsableDirectoryExistsOrIsCreatedAndIsWritable) {
     EXPECT_TRUE(Files::isUsableDirectory(dir_.string()));
     EXPECT_TRUE(Files::isUsableDirectory(path("a/b")));
     EXPECT_TRUE(fs::is_directory(dir_ / "a" / "b"));
-    EXPECT_FALSE(Files::isUsableDirectory(path("file")));
-    EXPECT_FALSE(Files::isUsableDirectory(path("file/sub")));
-    EXPECT_FALSE(Files::isUsableDirectory(""));
-    if (geteuid() != 0) {
-        fs::permissions(dir_ / "a", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_FALSE(Files::isUsableDirectory(path("a")));
-        EXPECT_FALSE(Files::isUsableDirectory(path("a/c")));
-        fs::permissions(dir_ / "a", fs::perms::owner_all);
+    // A refusal leaves the reason in errno, for the message that names the folder.
+    struct Refused {
+        std::string path;
+        int reason;
+        bool needsNonRoot;  // root writes into read-only directories
+    };
+    fs::create_directory(dir_ / "read-only");
+    fs::permissions(dir_ / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    const Refused refused[] = {
+        {path("file"), ENOTDIR, false},    {path("file/sub"), ENOTDIR, false},  {"", ENOENT, false},
+        {path("read-only"), EACCES, true}, {path("read-only/c"), EACCES, true},
+    };
+    for (const Refused& r : refused) {
+        if (r.needsNonRoot && geteuid() == 0) continue;
+        errno = 0;
+        EXPECT_FALSE(Files::isUsableDirectory(r.path)) << r.path;
+        EXPECT_EQ(errno, r.reason) << r.path << ": " << std::strerror(errno);
     }
 }
 

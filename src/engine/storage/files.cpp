@@ -126,10 +126,18 @@ bool Files::writeAtomically(const std::string& path, std::span<const std::uint8_
 }
 
 bool Files::isUsableDirectory(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (!std::filesystem::is_directory(path, ec)) return false;
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    // Why the folder could not be made is the reason to give; whether it is one now is checked apart.
+    std::error_code created;
+    std::filesystem::create_directories(path, created);
+    std::error_code looked;
+    if (!std::filesystem::is_directory(path, looked)) {
+        errno = created ? created.value() : looked ? looked.value() : ENOTDIR;
+        return false;
+    }
     return ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 

@@ -30,7 +30,8 @@ public:
     // Replaces `path` with `bytes` through "path.tmp" and a rename, so that a crash or a full disk leaves either
     // the old file or the new one, whole. On failure errno tells why.
     static bool writeAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
-    // True when `path` is a directory we can write to, creating it (and its parents) if need be.
+    // True when `path` is a directory we can write to, creating it (and its parents) if need be. On failure errno
+    // tells why.
     static bool isUsableDirectory(const std::string& path);
 
 private:

@@ -1,8 +1,10 @@
 // The desktop host: opens the window and stands in for the phone's side of the game.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
     config.assetRoot = assetRoot();
     config.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     if (!engine::Files::isUsableDirectory(config.dataDir)) {
-        std::fprintf(stderr, "gleamplate: cannot use '%s' as the data folder\n", config.dataDir.c_str());
+        std::fprintf(stderr, "gleamplate: cannot use '%s' as the data folder: %s\n", config.dataDir.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     if (!gleamplate::assetsPresent(config.assetRoot)) {

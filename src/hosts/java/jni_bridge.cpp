@@ -13,6 +13,8 @@
 #include <jni.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -80,7 +82,7 @@ int runGame(JNIEnv* env, jstring assetDir, jstring dataDir, jint width, jint hei
     config.dataDir = gleamplate::jni::utf8Text(env, dataDir);
     config.hidden = false;
     if (!engine::Files::isUsableDirectory(config.dataDir)) {
-        engine::log("runGame: cannot use '%s' as the data folder", config.dataDir.c_str());
+        engine::log("runGame: cannot use '%s' as the data folder: %s", config.dataDir.c_str(), std::strerror(errno));
         return 1;
     }
     if (!gleamplate::assetsPresent(config.assetRoot)) {
