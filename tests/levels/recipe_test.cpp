@@ -88,6 +88,9 @@ protected:
         };
         EXPECT_TRUE(player.playUntil(finalSceneRuns, 900));
         saveScreenshot(dir + std::string("/final.png"));
+        // The final picture spins in for half a second; the last picture shows it at rest.
+        advance(1.0f);
+        saveScreenshot(dir + std::string("/final_at_rest.png"));
     }
 };
 
