@@ -65,19 +65,21 @@ TEST_F(MyAdsTest, OwnBannersRotateEverySixSecondsAndATapOpensTheOneShown) {
     MyAds* ads = open();
     advance(0.25f);
     EXPECT_EQ(shownBanner(*ads), 1);  // the banner a tap would open, from the start
+    // Each banner's picture names its game; the default link of that banner names the same game.
+    const char* const gameOfBanner[] = {"", "sprinkle-donut-shop", "bubble-duck-bath", "popsicle-pals"};
     tap({384, 50});
     ASSERT_EQ(links().size(), 1u);
-    EXPECT_NE(links()[0].find("cupcake"), std::string::npos);
+    EXPECT_NE(links()[0].find(gameOfBanner[1]), std::string::npos) << links()[0];
 
     std::vector<int> order;
     for (int i = 0; i < 4; ++i) {
         advance(6.0f);
         order.push_back(shownBanner(*ads));
         EXPECT_EQ(BannerNo, order.back());
+        tap({384, 50});
+        EXPECT_NE(links().back().find(gameOfBanner[order.back()]), std::string::npos) << links().back();
     }
     EXPECT_EQ(order, (std::vector<int>{2, 3, 1, 2}));
-    tap({384, 50});
-    EXPECT_NE(links().back().find("bubble-bath"), std::string::npos);
 }
 
 // Both scenes of a fade carry an overlay and both tick: the outgoing one rotates, and the incoming one shows the
