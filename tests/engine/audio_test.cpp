@@ -140,6 +140,22 @@ TEST_F(AudioTest, RecordingHearsEffectsAtTheVolumeSetBefore) {
     EXPECT_EQ(a.effectsVolume(), 0.0f);
 }
 
+TEST(MixLimit, PassesWhatOneSoundReachesAndBendsOverlapsUnderFullScale) {
+    // Every sound file peaks under -1.46 dBFS (0.845): up to the knee a sample passes as it is.
+    for (float quiet : {0.0f, 0.25f, -0.5f, 0.845f, -0.845f, 0.89f}) EXPECT_EQ(limitMixedSample(quiet), quiet);
+    // Two loud sounds that add up past full scale stay under it, keep their order and their sign.
+    float before = limitMixedSample(0.89f);
+    for (float loud : {0.9f, 1.0f, 1.2f, 1.6f, 2.0f}) {
+        const float out = limitMixedSample(loud);
+        EXPECT_GT(out, before) << loud;
+        EXPECT_LT(out, 0.995f) << loud;
+        EXPECT_EQ(limitMixedSample(-loud), -out) << loud;
+        before = out;
+    }
+    // No corner at the knee: just above it the curve still rises as steeply as the sample.
+    EXPECT_NEAR((limitMixedSample(0.8901f) - limitMixedSample(0.89f)) / 0.0001f, 1.0f, 0.01f);
+}
+
 TEST_F(AudioTest, MixerPlaysNewEffectsWhileOthersArePaused) {
     MixerAudio a;
     ASSERT_TRUE(a.isOpen()) << SDL_GetError();

@@ -16,8 +16,30 @@ namespace {
 constexpr int kMaxChannels = 512;
 // Effects started closer together than this sound as one.
 constexpr std::uint64_t kSameMomentMs = 10;
+// The mixer clamps its sum at full scale before anything can look at it, so it sums every sound at half level
+// and the finished mix is brought back up here, where overlapping loud sounds can be held under full scale.
+constexpr int kMixingLevel = MIX_MAX_VOLUME / 2;
+constexpr float kBackToFullLevel = static_cast<float>(MIX_MAX_VOLUME) / kMixingLevel;
+
+void restoreLevel(void* /*unused*/, Uint8* stream, int bytes) {
+    auto* samples = reinterpret_cast<float*>(stream);
+    const auto count = static_cast<std::size_t>(bytes) / sizeof(float);
+    for (std::size_t i = 0; i < count; ++i) samples[i] = limitMixedSample(samples[i] * kBackToFullLevel);
+}
 
 }  // namespace
+
+float limitMixedSample(float sample) {
+    // -1 dBFS: no sound file peaks above -1.46 dBFS, so a sound heard alone passes unchanged.
+    constexpr float kKnee = 0.89f;
+    // Where the bend levels off: even the loudest sum the mixer can hold ends a little under full scale.
+    constexpr float kCeiling = 0.99f;
+    constexpr float kRoom = kCeiling - kKnee;
+    const float size = std::abs(sample);
+    if (size <= kKnee) return sample;
+    // Above the knee the peak bends smoothly towards full scale, with no corner where it starts to bend.
+    return std::copysign(kKnee + kRoom * std::tanh((size - kKnee) / kRoom), sample);
+}
 
 struct MixerAudio::Music {
     std::string path;
@@ -38,11 +60,15 @@ MixerAudio::MixerAudio() {
     sdlStarted_ = true;
     // Music may be Ogg or MP3; a missing decoder shows up when such a file fails to load.
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mixed in floating point, so that the half-level sum keeps every bit of each sound.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, 2, 1024) != 0) {
         log("audio: no audio device (%s); playing silently", Mix_GetError());
         return;
     }
     open_ = true;
+    Mix_MasterVolume(kMixingLevel);
+    Mix_VolumeMusic(kMixingLevel);
+    Mix_SetPostMix(&restoreLevel, nullptr);
     // The mixer marks a paused channel with the current tick, so a pause in SDL's first millisecond would do
     // nothing; wait that millisecond out.
     while (SDL_GetTicks() == 0) SDL_Delay(1);

@@ -12,6 +12,10 @@ struct Mix_Chunk;
 
 namespace engine {
 
+// One sample of the finished mix at full level: unchanged up to -1 dBFS, and above that bent smoothly so that it
+// stays under full scale, where the sum of two loud sounds would otherwise be clipped flat.
+float limitMixedSample(float sample);
+
 // Plays through SDL2_mixer: music streamed from a file, effects decoded once and mixed on channels. Without an
 // audio device it stays silent and every call does nothing.
 class MixerAudio : public Audio {
