@@ -104,7 +104,7 @@ TEST_F(MyAdsTest, AcrossAFadeBothOverlaysShowTheBannerThatATapOpens) {
     EXPECT_EQ(shownBanner(*incoming), 2);
     tap({384, 50});
     ASSERT_FALSE(links().empty());
-    EXPECT_NE(links().back().find("bubble-bath"), std::string::npos);
+    EXPECT_NE(links().back().find("bubble-duck-bath"), std::string::npos);
     advance(0.4f);
     EXPECT_EQ(BannerNo, 3);
     EXPECT_EQ(shownBanner(*incoming), 3);
