@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/admob_helper.h"
 #include "app/game_state.h"
 #include "app/java_callbacks.h"
@@ -107,6 +109,19 @@ TEST_F(LaunchTest, CallbacksFromAnotherThreadChangeStateOnTheEngineThreadOnly) {
     EXPECT_FALSE(engine::Director::instance().hasEnded());
     runFrames(1);
     EXPECT_TRUE(engine::Director::instance().hasEnded());
+}
+
+TEST_F(LaunchTest, ReportsTheLastRunDidNotTakeDoNotReachTheNextRun) {
+    launch();
+    std::thread([] {
+        callbacks::AvailAd();
+        callbacks::endGame();
+    }).join();
+    engine::Director::instance().reset();  // the run ends before its next frame
+    launch();
+    runFrames(1);
+    EXPECT_FALSE(engine::Director::instance().hasEnded());
+    EXPECT_FALSE(isAvail);
 }
 
 TEST_F(LaunchTest, WrappersCallTheActivityClassWithTheirSignatures) {

@@ -60,7 +60,7 @@ public:
     // Ends the game after this frame.
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
-    // Drops every scene; used at shutdown and between tests.
+    // Drops every scene and every callback still waiting to be run; used at shutdown and between tests.
     void reset();
 
     // Queues pointer input and keys; they are delivered at the start of the next frame.
