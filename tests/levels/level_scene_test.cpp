@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/game_state.h"
 #include "engine/actions/action.h"
 #include "engine/audio/recording_audio.h"
 #include "engine/core/director.h"
+#include "engine/platform/log.h"
 #include "engine/render/sprite.h"
 #include "engine/storage/settings.h"
 #include "engine/widgets/menu.h"
@@ -23,6 +26,8 @@ using testing_support::played;
 using testing_support::sound;
 
 int followed = 0;
+constexpr int kLongNamedEffect = 6;
+constexpr const char* kLongParticleName = "a_particle_file_with_a_name_longer_than_forty.plist";
 
 // The smallest step: one tool that enters, and a reveal on demand.
 class TestStep : public LevelScene {
@@ -41,7 +46,10 @@ public:
                       .parent = EffectParent::Background,
                       .fixedPosition = true,
                       .position = {384, 1024},
-                      .aboveEverything = true}};
+                      .aboveEverything = true},
+                     // A second entry of a type is never used; a long file name reaches the loader whole.
+                     {.type = 1, .plist = "success.plist", .parent = EffectParent::Layer, .sound = "pour1.mp3"},
+                     {.type = kLongNamedEffect, .plist = kLongParticleName}};
         return d;
     }
     static std::shared_ptr<engine::Scene> createScene() { return createSceneOf<TestStep>(); }
@@ -228,6 +236,24 @@ TEST_F(LevelSceneTest, EffectsGoWhereTheirTableSaysAndAnUnknownTypeMakesNothing)
     step->DelaySound(0);
     EXPECT_EQ(step->nextButton->children().size(), onNext + 1);
     EXPECT_EQ(sound().events().size(), heard);
+}
+
+TEST_F(LevelSceneTest, AnEffectTakesTheFirstEntryOfItsTypeAndItsWholeFileName) {
+    runFrames(2);
+    const std::size_t onLayer = step->children().size();
+    const std::size_t onNext = step->nextButton->children().size();
+    const auto sparkles = played("particle.mp3");
+    step->DelayParticle(1, step->nextButton, {5, 5});
+    EXPECT_EQ(step->nextButton->children().size(), onNext + 1);
+    EXPECT_EQ(step->children().size(), onLayer);
+    EXPECT_EQ(played("particle.mp3"), sparkles + 1);
+    EXPECT_EQ(played("pour1.mp3"), 0);
+
+    std::vector<std::string> missing;
+    const auto before = engine::setMissingAssetHandler([&](std::string_view name) { missing.emplace_back(name); });
+    step->DelayParticle(kLongNamedEffect, step->nextButton, {5, 5});
+    engine::setMissingAssetHandler(before);
+    EXPECT_EQ(missing, std::vector<std::string>{kLongParticleName});
 }
 
 TEST_F(LevelSceneTest, TheStirringSoundIsGuardedForOneSecond) {

@@ -1,6 +1,8 @@
 #include "levels/common/level_scene.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "app/admob_helper.h"
 #include "app/build_settings.h"
@@ -37,6 +39,9 @@ constexpr int kSuccess = 1;
 constexpr int kFirework = 2;
 constexpr int kRibbons = 4;
 constexpr int kAlertZ = 101;
+// The name in an effect table that stands for one of the five fireworks, drawn at random.
+constexpr std::string_view kRandomFirework = "fW_%d.plist";
+constexpr unsigned kFireworks = 5;
 constexpr const char* kPraise[9] = {"awesome.mp3",           "fabuslous.mp3",    "fantastic.mp3",
                                     "have_so_much_funn.mp3", "impressive.mp3",   "nicework.mp3",
                                     "perfect-04.mp3",        "thank_kindly.mp3", "woderful.mp3"};
@@ -430,20 +435,19 @@ void LevelScene::DelaySound(int number) {
 
 void LevelScene::DelayParticle(int type, Node* parent, Vec2 position) {
     if (stepParticle(type, *parent, position)) return;
-    const EffectEntry* e = nullptr;
-    for (const EffectEntry& entry : description.effects)
-        if (entry.type == type) e = &entry;
-    if (!e) return;
+    // As in the sound table, the first entry of a type is the one that counts.
+    const auto found = std::find_if(description.effects.begin(), description.effects.end(),
+                                    [type](const EffectEntry& entry) { return entry.type == type; });
+    if (found == description.effects.end()) return;
+    const EffectEntry* e = &*found;
     if (e->revealsNext) {
         nextButton->setEnabled(true);
         nextButton->setVisible(true);
     }
     if (e->sound) playEffect(e->sound, e->soundLoops);
-    char name[32];
-    if (std::string_view(e->plist) == "fW_%d.plist")
-        std::snprintf(name, sizeof name, "fW_%u.plist", randomNumber() % 5);
-    else
-        std::snprintf(name, sizeof name, "%s", e->plist);
+    const std::string name = std::string_view(e->plist) == kRandomFirework
+                                 ? "fW_" + std::to_string(randomNumber() % kFireworks) + ".plist"
+                                 : std::string(e->plist);
     auto system = ParticleSystem::create(name);
     Node* target = e->parent == EffectParent::Background ? static_cast<Node*>(sceneBackground)
                    : e->parent == EffectParent::Layer    ? static_cast<Node*>(this)
