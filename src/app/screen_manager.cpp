@@ -29,16 +29,13 @@ namespace {
 
 void purgeUnusedPictures() { engine::Director::instance().textures().purgeUnused(); }
 
-// Enters a cooking step: the pictures of the last one go first, then the step is built and faded in.
-template <class Step>
-void enterStep() {
+}  // namespace
+
+void ScreenManager::enterStep(std::shared_ptr<engine::Scene> (*build)()) {
     indexScene = 1;
     purgeUnusedPictures();
-    if (auto scene = Step::createScene())
-        engine::Director::instance().replaceScene(scene, engine::Transition::fade(0.5f));
+    if (auto scene = build()) engine::Director::instance().replaceScene(scene, engine::Transition::fade(0.5f));
 }
-
-}  // namespace
 
 void ScreenManager::goToScene(std::shared_ptr<engine::Scene> scene) {
     purgeUnusedPictures();
@@ -56,20 +53,20 @@ void ScreenManager::onLevelSelect() {
     if (auto scene = LevelSelect::createScene())
         engine::Director::instance().replaceScene(scene, engine::Transition::moveInFromTop(0.5f));
 }
-void ScreenManager::onHotChocolate_1() { enterStep<HotChocolate_1>(); }
-void ScreenManager::onHotChocolate_2() { enterStep<HotChocolate_2>(); }
-void ScreenManager::onHotChocolate_3() { enterStep<HotChocolate_3>(); }
-void ScreenManager::onHotChocolate_4() { enterStep<HotChocolate_4>(); }
-void ScreenManager::onHotChocolate_5() { enterStep<HotChocolate_5>(); }
-void ScreenManager::onHotChocolate_6() { enterStep<HotChocolate_6>(); }
-void ScreenManager::onToast_Level1() { enterStep<Toast_Level1>(); }
-void ScreenManager::onToast_Level2() { enterStep<Toast_Level2>(); }
-void ScreenManager::onToast_Level3() { enterStep<Toast_Level3>(); }
-void ScreenManager::onToast_Level4() { enterStep<Toast_Level4>(); }
-void ScreenManager::onToast_Level6() { enterStep<Toast_Level6>(); }
-void ScreenManager::onToast_Level7() { enterStep<Toast_Level7>(); }
-void ScreenManager::onToast_Level8() { enterStep<Toast_Level8>(); }
-void ScreenManager::onToast_Level9() { enterStep<Toast_Level9>(); }
+void ScreenManager::onHotChocolate_1() { enterStep(&HotChocolate_1::createScene); }
+void ScreenManager::onHotChocolate_2() { enterStep(&HotChocolate_2::createScene); }
+void ScreenManager::onHotChocolate_3() { enterStep(&HotChocolate_3::createScene); }
+void ScreenManager::onHotChocolate_4() { enterStep(&HotChocolate_4::createScene); }
+void ScreenManager::onHotChocolate_5() { enterStep(&HotChocolate_5::createScene); }
+void ScreenManager::onHotChocolate_6() { enterStep(&HotChocolate_6::createScene); }
+void ScreenManager::onToast_Level1() { enterStep(&Toast_Level1::createScene); }
+void ScreenManager::onToast_Level2() { enterStep(&Toast_Level2::createScene); }
+void ScreenManager::onToast_Level3() { enterStep(&Toast_Level3::createScene); }
+void ScreenManager::onToast_Level4() { enterStep(&Toast_Level4::createScene); }
+void ScreenManager::onToast_Level6() { enterStep(&Toast_Level6::createScene); }
+void ScreenManager::onToast_Level7() { enterStep(&Toast_Level7::createScene); }
+void ScreenManager::onToast_Level8() { enterStep(&Toast_Level8::createScene); }
+void ScreenManager::onToast_Level9() { enterStep(&Toast_Level9::createScene); }
 
 void ScreenManager::onLastScreen(float fadeSeconds) {
     if (auto scene = LastScreen::createScene())

@@ -31,6 +31,9 @@ public:
     static void onToast_Level9();
     // The final picture, faded in over `fadeSeconds` from the step that took the picture.
     static void onLastScreen(float fadeSeconds);
+    // The way into every cooking step: `indexScene` becomes 1 and the pictures of the last one go, then `build`
+    // makes the step's scene, which fades in over half a second.
+    static void enterStep(std::shared_ptr<engine::Scene> (*build)());
     // Purges unused pictures and shows `scene` at once (or first, at the launch).
     static void goToScene(std::shared_ptr<engine::Scene> scene);
 };

@@ -2,11 +2,29 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "levels/hot_chocolate/hot_chocolate_1.h"
+#include "levels/hot_chocolate/hot_chocolate_2.h"
+#include "levels/hot_chocolate/hot_chocolate_3.h"
+#include "levels/hot_chocolate/hot_chocolate_4.h"
+#include "levels/hot_chocolate/hot_chocolate_5.h"
+#include "levels/hot_chocolate/hot_chocolate_6.h"
+#include "levels/toast/toast_level1.h"
+#include "levels/toast/toast_level2.h"
+#include "levels/toast/toast_level3.h"
+#include "levels/toast/toast_level4.h"
+#include "levels/toast/toast_level6.h"
+#include "levels/toast/toast_level7.h"
+#include "levels/toast/toast_level8.h"
+#include "levels/toast/toast_level9.h"
 #include "screens/last_screen.h"
+#include "screens/level_select.h"
+#include "screens/splash.h"
 #include "support/game/game_fixture.h"
 #include "support/game/hot_chocolate_1_player.h"
 #include "support/game/menu_players.h"
@@ -24,6 +42,14 @@ bool finalSceneRuns() {
     return false;
 }
 
+// Scenes by the names of their layers' types, which a failure prints.
+using Scenes = std::vector<std::string>;
+
+template <class... Layers>
+Scenes scenesOf() {
+    return {typeid(Layers).name()...};
+}
+
 // The whole game from the launch, played through the screen by the player.
 class RecipeTest : public testing_support::GameTest, public ::testing::WithParamInterface<engine::Size> {
 protected:
@@ -33,22 +59,35 @@ protected:
         testing_support::teachWholeGame();
         testing_support::HotMilkPlayer::wantedColour = 2;  // other tests choose other jars
     }
+    // Plays `recipe` from the launch until the final picture; true when it came. `scenes` are the scenes played
+    // on the way, in the order they came.
+    bool playRecipe(int recipe, float limit, Scenes& scenes) {
+        testing_support::RecipeChoicePlayer::wantedRecipe = recipe;
+        launch();
+        testing_support::Player player(*this);
+        player.afterMove = [&scenes](engine::Node& layer) {
+            const std::string kind = typeid(layer).name();
+            if (scenes.empty() || scenes.back() != kind) scenes.push_back(kind);
+        };
+        return player.playUntil(finalSceneRuns, limit);
+    }
 };
 
 TEST_P(RecipeTest, HotChocolateFromTheLaunchToTheFinalPicture) {
-    testing_support::RecipeChoicePlayer::wantedRecipe = kHotChocolate;
-    launch();
-    testing_support::Player player(*this);
-    ASSERT_TRUE(player.playUntil(finalSceneRuns, 600));
+    Scenes scenes;
+    ASSERT_TRUE(playRecipe(kHotChocolate, 600, scenes));
+    EXPECT_EQ(scenes, (scenesOf<Splash, LevelSelect, HotChocolate_1, HotChocolate_2, HotChocolate_3, HotChocolate_4,
+                                HotChocolate_5, HotChocolate_6>()));
     EXPECT_TRUE(std::filesystem::exists(dataDir() / "RenderedImage.jpg"));
     EXPECT_EQ(FoodIndex, kHotChocolate);
 }
 
 TEST_P(RecipeTest, ToastFromTheLaunchToTheFinalPicture) {
-    testing_support::RecipeChoicePlayer::wantedRecipe = kToast;
-    launch();
-    testing_support::Player player(*this);
-    ASSERT_TRUE(player.playUntil(finalSceneRuns, 900));
+    Scenes scenes;
+    ASSERT_TRUE(playRecipe(kToast, 900, scenes));
+    // The whipping of the drink is the toast's fifth step.
+    EXPECT_EQ(scenes, (scenesOf<Splash, LevelSelect, Toast_Level1, Toast_Level2, Toast_Level3, Toast_Level4,
+                                HotChocolate_2, Toast_Level6, Toast_Level7, Toast_Level8, Toast_Level9>()));
     EXPECT_TRUE(std::filesystem::exists(dataDir() / "RenderedImage.jpg"));
     EXPECT_EQ(FoodIndex, kToast);
 }

@@ -57,6 +57,8 @@ public:
     void replaceScene(std::shared_ptr<Scene> scene, Transition transition = {});
     Scene* runningScene() const { return running_.get(); }
     bool isInTransition() const { return incoming_ != nullptr; }
+    // The transition under way, while isInTransition().
+    Transition transition() const { return transition_; }
     // Ends the game after this frame.
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
