@@ -285,7 +285,15 @@ TEST_F(ToastLevel8Test, FailedDropsGoBackInAQuarterSecondAndThePlayGoesOn) {
     EXPECT_EQ(stopsOfAllEffects(), stops + 1);
     EXPECT_TRUE(step->acceptsTouches());
     EXPECT_EQ(step->spoonLoad(), Step::kSpoonLoaded);
-    advance(0.27f);
+    // On its way it cannot be taken: a drag to the toast meanwhile neither stops it nor places a blob.
+    advance(0.1f);
+    press(step->spoonHandle());
+    EXPECT_EQ(step->held(), Step::kHoldsNothing);
+    moveFinger(step->releaseFor({165, 145}));
+    release(step->releaseFor({165, 145}));
+    EXPECT_EQ(step->spoonLoad(), Step::kSpoonLoaded);
+    EXPECT_EQ(step->blobScale(0), 0);
+    advance(0.12f);
     EXPECT_FALSE(step->spoonMoving());
     EXPECT_TRUE(near(step->spoonAt(), scoopPoint));
     EXPECT_TRUE(step->hintShown());

@@ -166,7 +166,8 @@ void Toast_Level8::bringFirstBowl() {
 
 void Toast_Level8::touchBegan(const Touch& touch) {
     touchPoint = touch.location;
-    if (spoon->boundingBox().contains(touchPoint) && creamCount < kBowls)
+    // A loaded spoon on its way back to the bowl is not the player's until it is there.
+    if (spoon->boundingBox().contains(touchPoint) && creamCount < kBowls && !spoonReturning)
         grip(kHoldsSpoon, spoon);
     else if (spreader->boundingBox().contains(touchPoint) && creamCount == kSpreading)
         grip(kHoldsSpreader, spreader);
@@ -260,13 +261,16 @@ void Toast_Level8::placeBlob(Vec2 inToast) {
         delay(1.5f), [this, then] { DelayTask(then); }));
 }
 
-// Let go away from the toast, the loaded spoon goes back to the bowl still loaded; touches stay on.
+// Let go away from the toast, the loaded spoon goes back to the bowl still loaded. Touches stay on, but the spoon
+// cannot be taken again until it is there.
 void Toast_Level8::spoonBackToScoop() {
     stopAllSounds();
     playEffect("tool_back_to_place.mp3");
     pointerHand->setVisible(false);
+    spoonReturning = true;
     spoon->run(sequence(
-        moveTo(0.25f, atXS(570, 930)), [this] { showDragToToast(); }, [this] { TouchStatus(true); }));
+        moveTo(0.25f, atXS(570, 930)), [this] { spoonReturning = false; }, [this] { showDragToToast(); },
+        [this] { TouchStatus(true); }));
 }
 
 void Toast_Level8::spoonBackHome() {

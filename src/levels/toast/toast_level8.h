@@ -132,6 +132,7 @@ private:
     int heldTool = kHoldsNothing;
     int creamCount = 0;
     bool spreaderCreamed = false;
+    bool spoonReturning = false;  // the loaded spoon goes back to the bowl after a failed drop
     engine::Vec2 touchPoint{};
     engine::Vec2 homePosition{};
 
