@@ -130,8 +130,6 @@ TEST_P(HotChocolate1PlayTest, TheChildMakesHotCandyMilkByTouchAloneAndTheChosenC
     EXPECT_EQ(HC_Liquid_Color, colour);
     EXPECT_EQ(step.meltStage(), Step::kMeltedStage);
     EXPECT_EQ(step.temperature(), 0);
-    EXPECT_EQ(java->count("FaceBook_Reward"), 0);
-    EXPECT_EQ(alert(), nullptr);
     EXPECT_EQ(played("tool_back_to_place.mp3"), 1);  // only the spoon's release after the melt
     EXPECT_EQ(played("beep.mp3"), 12);               // two switches, five plus and five minus
     // The pan has jumped forward, grown by a third, to the middle of the screen.
@@ -201,6 +199,20 @@ TEST_P(HotChocolate1LockTest, ALockedJarOffersAVideoAndWorksOnceItHasBeenWatched
     ASSERT_TRUE(player.playUntil([&] { return step.state() == Step::kWaitBottleTap; }, 10));
     EXPECT_EQ(HC_Liquid_Color, colour);
     EXPECT_EQ(java->count("FaceBook_Reward"), 1);
+}
+
+TEST_F(HotChocolate1Test, AJarWithoutALockIsTakenAtOnceWithoutAVideoOffer) {
+    for (int colour : {2, 4, 6}) {
+        SCOPED_TRACE(colour);
+        HotMilkPlayer::wantedColour = colour;
+        Step& step = open();
+        testing_support::Player player(*this);
+        playTo(Step::kWaitCandyChoice, player);
+        ASSERT_TRUE(player.playUntil([&] { return step.state() != Step::kWaitCandyChoice || alert(); }, 10));
+        EXPECT_EQ(alert(), nullptr);
+        EXPECT_EQ(step.state(), Step::kWaitBottleTap);
+        EXPECT_EQ(HC_Liquid_Color, colour);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Jars, HotChocolate1LockTest, ::testing::Values(Lock{1, 41}, Lock{3, 42}, Lock{5, 43}),

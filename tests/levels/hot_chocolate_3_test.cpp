@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,10 @@ TEST_P(HotChocolate3Test, AFailedDropSendsTheSpoonBackAndServingGoesOn) {
         EXPECT_EQ(played("tool_back_to_place.mp3"), ++drops);
         EXPECT_FALSE(step.acceptsTouches());
         EXPECT_FALSE(step.hintShown());
-        advance(0.75f);
+        // The spoon takes 0.7 s to go back, and touches come on when it is there.
+        advance(0.65f);
+        EXPECT_FALSE(step.acceptsTouches());
+        advance(0.1f);
         EXPECT_TRUE(step.acceptsTouches());
         expectSpoonAt(c.rest, c.rotation);
         expectHintAt(c.hint);
@@ -195,6 +199,37 @@ TEST_P(HotChocolate3Test, AFailedDropSendsTheSpoonBackAndServingGoesOn) {
     testing_support::Player player(*this);
     ASSERT_TRUE(player.playUntil([&] { return step.nextOffered(); }, 40));
     EXPECT_EQ(played("tool_back_to_place.mp3"), drops);
+}
+
+TEST_P(HotChocolate3Test, TheScoopAndTheMiddleCupAnswerWithinThirtyFiveOfTheirCentres) {
+    Step& step = openAndWaitForTheSpoon();
+    // The probe under the finger is 40 by 40 S, so a circle of 35 S is met while the finger is within 55 S of its
+    // centre straight across or up and down; each move here jumps there at once.
+    constexpr float kJustIn = 54, kJustOut = 56;
+    const Vec2 outside[] = {{kJustOut, 0}, {-kJustOut, 0}, {0, kJustOut}, {0, -kJustOut}};
+    struct Target {
+        const char* what;
+        Vec2 centre;  // canvas (x X, y S)
+        std::function<bool()> met;
+    };
+    const Target targets[] = {
+        {"scoop", {482, 630}, [&] { return step.spoonLoaded(); }},
+        {"middle cup", {454, 357}, [&] { return step.receiverFilled(1); }},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.what);
+        const Vec2 centre = xs(t.centre.x, t.centre.y);
+        press(step.spoonBox().centre());
+        ASSERT_TRUE(step.holdsSpoon());
+        for (Vec2 off : outside) {
+            moveFinger(centre + off * s_);
+            EXPECT_FALSE(t.met()) << off.x << ", " << off.y;
+        }
+        moveFinger(centre + Vec2{0, kJustIn} * s_);
+        EXPECT_TRUE(t.met());
+        release(centre);
+        waitForTouches();
+    }
 }
 
 // --- Keeping the cream in its bowl ---

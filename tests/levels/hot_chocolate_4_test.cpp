@@ -163,7 +163,10 @@ TEST_F(HotChocolate4Test, ADroppedBottleGoesBackWithItsFlavourAndCanBePouredAgai
     release({visibleSize.width - 20, visibleSize.height - 20});
     EXPECT_EQ(played("tool_back_to_place.mp3"), 1);
     EXPECT_FALSE(step->takesTouches());
-    advance(0.75f);
+    // The bottle takes 0.7 s to go back, and touches come on when it is there.
+    advance(0.65f);
+    EXPECT_FALSE(step->takesTouches());
+    advance(0.1f);
     EXPECT_TRUE(step->takesTouches());
     EXPECT_NEAR(step->pourBottleBox().centre().x, home.x, 0.5f);
     EXPECT_NEAR(step->pourBottleBox().centre().y, home.y, 0.5f);

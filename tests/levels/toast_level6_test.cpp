@@ -211,7 +211,10 @@ TEST_P(ToastLevel6Test, AFailedDropSendsTheSpoonBackAndServingGoesOn) {
         EXPECT_EQ(played("tool_back_to_place.mp3"), ++drops);
         EXPECT_FALSE(step.acceptsTouches());
         EXPECT_FALSE(step.hintShown());
-        advance(0.75f);
+        // The spoon takes 0.7 s to go back, and touches come on when it is there.
+        advance(0.65f);
+        EXPECT_FALSE(step.acceptsTouches());
+        advance(0.1f);
         EXPECT_TRUE(step.acceptsTouches());
         expectSpoonAt(c.rest, c.rotation);
         expectHintAt(c.hint);

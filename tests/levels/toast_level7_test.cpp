@@ -10,6 +10,8 @@
 #include "engine/audio/recording_audio.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/render/sprite.h"
+#include "engine/widgets/button.h"
 #include "levels/toast/toast_level7.h"
 #include "levels/toast/toast_level8.h"
 #include "support/game/flavour_colours.h"
@@ -33,6 +35,15 @@ using testing_support::nearestFlavour;
 
 using testing_support::played;
 using testing_support::sound;
+
+// How many lock badges of a rewarded video stand anywhere below `node`.
+int lockBadges(const engine::Node& node) {
+    const auto* picture = dynamic_cast<const engine::Sprite*>(&node);
+    if (const auto* button = dynamic_cast<const engine::Button*>(&node)) picture = button->shownPicture();
+    int n = picture && testing_support::shows(*picture, "video_btn.png") ? 1 : 0;
+    for (const auto& child : node.children()) n += lockBadges(*child);
+    return n;
+}
 
 class ToastLevel7Test : public testing_support::FlavouringTest<Step> {
 protected:
@@ -174,11 +185,8 @@ TEST_F(ToastLevel7Test, TheListHoldsAllSixFlavoursInOrderNoneLockedWhateverTheDr
         ASSERT_NE(step, nullptr);
         ASSERT_EQ(step->listSize(), kBowls);
         EXPECT_EQ(step->bowlCount(), kBowls);
-        for (int p = 0; p < kBowls; ++p) {
-            EXPECT_EQ(step->flavourAt(p), p + 1);
-            EXPECT_EQ(step->lockedItemAt(p), 0);
-        }
-        for (int item = 44; item <= 45; ++item) EXPECT_FALSE(step->badgeShown(item));
+        for (int p = 0; p < kBowls; ++p) EXPECT_EQ(step->flavourAt(p), p + 1);
+        EXPECT_EQ(lockBadges(*step), 0);
     }
 }
 
@@ -224,7 +232,10 @@ TEST_F(ToastLevel7Test, ADroppedBottleOrSpoonGoesBackAndTheBowlCanStillBeFinishe
     drag(bottleHome, corner, 8);
     EXPECT_EQ(played("tool_back_to_place.mp3"), 1);
     EXPECT_FALSE(step->takesTouches());
-    advance(0.75f);
+    // The bottle takes 0.7 s to go back, and touches come on when it is there.
+    advance(0.65f);
+    EXPECT_FALSE(step->takesTouches());
+    advance(0.1f);
     EXPECT_TRUE(step->takesTouches());
     EXPECT_NEAR(step->pourBottleBox().centre().x, bottleHome.x, 0.5f);
     EXPECT_NEAR(step->pourBottleBox().centre().y, bottleHome.y, 0.5f);
