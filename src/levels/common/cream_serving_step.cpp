@@ -25,10 +25,15 @@ constexpr int kPickUpTurnTag = 31;
 CreamServingStep::CreamServingStep(StepDescription d, ServingPlan p) : LevelScene(std::move(d)), plan(std::move(p)) {}
 
 StepDescription CreamServingStep::servingDescription(void (*following)(), bool touchOffBeforeLeaving) {
-    StepDescription d;
+    StepDescription d{.bar = {.row = 950.0f,
+                              .wiggleSeconds = 0.3f,
+                              .next = CanvasPoint{700, 950, -110},
+                              .z = 15,
+                              .moreGamesUnderMenu = false,
+                              .replayInsteadOfMoreGames = false,
+                              .nextPulseSeconds = 0.1f}};
     d.ads = {AdCall::ShowAd, AdCall::LoadAdmob};
     d.clip = {.mask = "hc2_bowl_ani3.png", .canvas = {384, 493}, .maskZ = -1, .textureZ = 10};
-    d.menuZ = 15;
     d.following = following;
     d.touchOffBeforeLeaving = touchOffBeforeLeaving;
     d.sounds = {

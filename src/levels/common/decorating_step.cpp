@@ -63,16 +63,18 @@ DecoratingStep::DecoratingStep(StepDescription d, DecorPlan p)
 }
 
 StepDescription DecoratingStep::decoratingDescription(std::vector<AdCall> ads, bool adManage) {
-    StepDescription d;
+    StepDescription d{.bar = {.row = 960.0f,
+                              .wiggleSeconds = 0.3f,
+                              .next = CanvasPoint{700, 845, 0},
+                              .z = 14,
+                              .moreGamesUnderMenu = false,
+                              .replayInsteadOfMoreGames = true,
+                              .nextPulseSeconds = 0.1f}};
     d.ads = std::move(ads);
     d.adManage = adManage;
     d.handsZ = 16;
     d.gate = false;
     d.firstEntry = FirstEntry::None;
-    d.menuRow = 960;
-    d.nextPosition = {700, 845, 0};
-    d.menuZ = 14;
-    d.replayInsteadOfMoreGames = true;
     d.sounds = {{1, "drinkGlass.mp3", true}, {2, "pop_up_close.mp3"}, {3, "whoo_came.mp3"}};
     d.effects = {shared_effects::success("successSparkle_small.plist"), shared_effects::firework()};
     return d;

@@ -225,7 +225,7 @@ void LevelScene::openVideoOffer(int item) {
 // --- The menu bar ---
 
 void LevelScene::addMenuItem() {
-    const float row = description.menuRow;
+    const float row = description.bar.row;
     auto makeButton = [this](const char* picture, void (LevelScene::*action)()) {
         auto item = MenuItem::create(picture, picture, [this, action](MenuItem&) { (this->*action)(); });
         item->setScale(layoutScale);
@@ -240,33 +240,33 @@ void LevelScene::addMenuItem() {
     homeButton = home.get();
 
     std::shared_ptr<MenuItem> rightButton;
-    if (description.replayInsteadOfMoreGames) {
+    if (description.bar.replayInsteadOfMoreGames) {
         rightButton = makeButton("BT_Replay.png", &LevelScene::onReplay);
         rightButton->setPosition(atXY(700, 960));
         replayButton = rightButton.get();
     } else {
         rightButton = makeButton("BT_Level_MoreApps.png", &LevelScene::onMoreGame);
         rightButton->setPosition(atXY(700, row));
-        if (const float w = description.wiggleSeconds; w > 0)
+        if (const float w = description.bar.wiggleSeconds; w > 0)
             rightButton->run(repeatForever(sequence(rotateTo(w, 8), rotateTo(w, 0), rotateTo(w, -8), rotateTo(w, 0))));
         moreAppsButton = rightButton.get();
     }
 
     auto next = makeButton("BT_Level_Next.png", &LevelScene::onNextLevel);
-    next->setPosition(at(description.nextPosition));
+    next->setPosition(at(description.bar.next));
     next->setTag(0);
     next->run(repeatForever(sequence(scaleTo(0.5f, 0.95f * layoutScale), scaleTo(0.5f, 1.05f * layoutScale))));
     nextButton = next.get();
 
     std::vector<std::shared_ptr<MenuItem>> order;
-    if (description.moreGamesUnderMenu)
+    if (description.bar.moreGamesUnderMenu)
         order = {sound, home, rightButton, menu, next};
     else
         order = {sound, home, menu, next, rightButton};
     auto bar = Menu::create(order);
     bar->setPosition({0, 0});
     menuBar = bar.get();
-    addChild(bar, description.menuZ);
+    addChild(bar, description.bar.z);
 
     homeButton->setVisible(false);
     soundButton->setVisible(false);
@@ -284,7 +284,7 @@ void LevelScene::enableMenu() {
 
 void LevelScene::onMenu() {
     playEffect("button.mp3");
-    const float row = description.menuRow;
+    const float row = description.bar.row;
     if (!menuOpen) {
         homeButton->run(sequence(show(), moveTo(0.2f, atXY(178, row))));
         soundButton->run(sequence(show(), moveTo(0.2f, atXY(288, row))));
@@ -383,7 +383,7 @@ void LevelScene::onNextLevel() {
     stopAllSounds();
     playEffect("button.mp3");
     TouchStatus(false);
-    const float d = description.nextPulseSeconds;
+    const float d = description.bar.nextPulseSeconds;
     nextButton->run(sequence(scaleTo(d, 0.95f * layoutScale), scaleTo(d, layoutScale), [this] { Next_Wait(1); }));
 }
 

@@ -82,9 +82,39 @@ struct ClipPair {
     int textureZ = 10;
 };
 
+// A value that each step states: it has no default, so a description that leaves it out does not compile.
+template <class T>
+struct Stated {
+    Stated(T v) : value(v) {}  // not explicit, so that a step writes `.row = 950`
+    operator T() const { return value; }
+    T value;
+};
+
+// The menu bar of a step; the steps differ in every part of it.
+struct MenuBarLayout {
+    Stated<float> row;            // canvas y (Y) of the menu, sound, home and more-games buttons
+    Stated<float> wiggleSeconds;  // each quarter of the more-games button's wiggle; 0: it stands still
+    Stated<CanvasPoint> next;
+    Stated<int> z;
+    Stated<bool> moreGamesUnderMenu;  // more games is added before the menu button, so it lies beneath
+    Stated<bool> replayInsteadOfMoreGames;
+    Stated<float> nextPulseSeconds;  // each half of Next's press
+};
+
+// The bar of the toast steps that stand on the common set-up: the more-games button stands still beneath the
+// menu button, Next waits at (700 X, 850 Y) with a 0.2 s press, and the bar sits at z 10.
+inline const MenuBarLayout kStillMenuBar{.row = 950.0f,
+                                         .wiggleSeconds = 0.0f,
+                                         .next = CanvasPoint{700, 850, 0},
+                                         .z = 10,
+                                         .moreGamesUnderMenu = true,
+                                         .replayInsteadOfMoreGames = false,
+                                         .nextPulseSeconds = 0.2f};
+
 // Everything that differs between the common steps, handed over once by each step.
 struct StepDescription {
-    std::vector<AdCall> ads;
+    MenuBarLayout bar;
+    std::vector<AdCall> ads{};
     bool adManage = false;
     int foodIndex = 0;  // 0 leaves the chosen recipe alone
     float tableY = 426;
@@ -95,32 +125,12 @@ struct StepDescription {
     bool gate = true;  // input stays off until the first entry switches it on
     FirstEntry firstEntry = FirstEntry::NextFrame;
 
-    // The menu bar.
-    float menuRow = 950;
-    float wiggleSeconds = 0.3f;  // 0: the more-games button stands still
-    CanvasPoint nextPosition{700, 950, -110};
-    int menuZ = 14;
-    bool moreGamesUnderMenu = false;  // more games is added before the menu button, so it lies beneath
-    bool replayInsteadOfMoreGames = false;
-    float nextPulseSeconds = 0.1f;
-
     // Where Next leads, and whether input is switched off once more before leaving.
     void (*following)() = nullptr;
     bool touchOffBeforeLeaving = false;
 
-    std::vector<SoundEntry> sounds;
-    std::vector<EffectEntry> effects;
+    std::vector<SoundEntry> sounds{};
+    std::vector<EffectEntry> effects{};
 };
-
-// The menu bar of the toast steps that stand on the common set-up: the more-games button stands still beneath the
-// menu button, Next waits at (700 X, 850 Y) with a 0.2 s press, and the bar sits at z 10.
-inline void useStillMenuBar(StepDescription& d) {
-    d.menuRow = 950;
-    d.wiggleSeconds = 0;
-    d.nextPosition = {700, 850, 0};
-    d.menuZ = 10;
-    d.moreGamesUnderMenu = true;
-    d.nextPulseSeconds = 0.2f;
-}
 
 }  // namespace gleamplate

@@ -75,15 +75,18 @@ HotChocolate_1::HotChocolate_1() : LevelScene(describe()) {}
 std::shared_ptr<Scene> HotChocolate_1::createScene() { return createSceneOf<HotChocolate_1>(); }
 
 StepDescription HotChocolate_1::describe() {
-    StepDescription d;
+    StepDescription d{.bar = {.row = 950.0f,
+                              .wiggleSeconds = 0.3f,
+                              .next = CanvasPoint{700, 950, -110},
+                              .z = 14,
+                              .moreGamesUnderMenu = false,
+                              .replayInsteadOfMoreGames = false,
+                              .nextPulseSeconds = 0.1f}};
     d.ads = {AdCall::ShowAd};
     d.adManage = false;
     d.foodIndex = kHotChocolate;
     d.clip = {.mask = "eating.png"};
     d.firstEntry = FirstEntry::NextFrame;
-    d.menuRow = 950;
-    d.nextPosition = {700, 950, -110};
-    d.menuZ = 14;
     d.following = &ScreenManager::onHotChocolate_2;
     d.touchOffBeforeLeaving = true;
     d.sounds = {{1, "popup_open.mp3"},       {2, "pop_up_close.mp3"},

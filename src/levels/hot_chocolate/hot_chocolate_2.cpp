@@ -52,7 +52,13 @@ void leaveForTheRecipe() {
 }
 
 StepDescription whippingDescription() {
-    StepDescription d;
+    StepDescription d{.bar = {.row = 950.0f,
+                              .wiggleSeconds = 0.3f,
+                              .next = CanvasPoint{700, 950, -110},
+                              .z = 14,
+                              .moreGamesUnderMenu = false,
+                              .replayInsteadOfMoreGames = false,
+                              .nextPulseSeconds = 0.1f}};
     d.ads = {AdCall::ShowAd, AdCall::LoadChartBoost};
     d.adManage = false;
     d.clip = {.mask = "eating.png"};  // part of every step's kit; this step never cuts with it

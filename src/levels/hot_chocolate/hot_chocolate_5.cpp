@@ -76,7 +76,13 @@ HotChocolate_5::HotChocolate_5() : LevelScene(describe()) {}
 std::shared_ptr<Scene> HotChocolate_5::createScene() { return createSceneOf<HotChocolate_5>(); }
 
 StepDescription HotChocolate_5::describe() {
-    StepDescription d;
+    StepDescription d{.bar = {.row = 960.0f,
+                              .wiggleSeconds = 0.5f,
+                              .next = CanvasPoint{700, 840, 0},
+                              .z = 15,
+                              .moreGamesUnderMenu = true,
+                              .replayInsteadOfMoreGames = false,
+                              .nextPulseSeconds = 0.2f}};
     d.ads = {AdCall::ShowAd, AdCall::LoadAdmob};
     d.adManage = false;
     d.dust = false;
@@ -86,12 +92,6 @@ StepDescription HotChocolate_5::describe() {
     // Touches stay on from the start: no tool takes one before its hint has marked it ready.
     d.gate = false;
     d.firstEntry = FirstEntry::AfterOneSecond;
-    d.menuRow = 960;
-    d.wiggleSeconds = 0.5f;
-    d.nextPosition = {700, 840, 0};
-    d.menuZ = 15;
-    d.moreGamesUnderMenu = true;
-    d.nextPulseSeconds = 0.2f;
     d.following = ScreenManager::onHotChocolate_6;
     d.touchOffBeforeLeaving = true;
     d.sounds = {{kPourSound, "pouring_juice.mp3", true}, {kDipSound, "add butter.mp3"}, {kStirSound, "yogurt.mp3"}};

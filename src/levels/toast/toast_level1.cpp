@@ -115,13 +115,12 @@ Toast_Level1::Toast_Level1() : LevelScene(describe()) {}
 std::shared_ptr<Scene> Toast_Level1::createScene() { return createSceneOf<Toast_Level1>(); }
 
 StepDescription Toast_Level1::describe() {
-    StepDescription d;
+    StepDescription d{.bar = kStillMenuBar};
     d.ads = {AdCall::ShowAd};
     d.adManage = false;
     d.foodIndex = kToast;
     d.gate = false;
     d.firstEntry = FirstEntry::ByAddSprites;
-    useStillMenuBar(d);
     d.following = &ScreenManager::onToast_Level2;
     d.touchOffBeforeLeaving = true;
     d.sounds = {{kPopupOpenSound, "popup_open.mp3"},

@@ -55,13 +55,12 @@ Toast_Level2::Toast_Level2() : LevelScene(describe()) {}
 std::shared_ptr<Scene> Toast_Level2::createScene() { return createSceneOf<Toast_Level2>(); }
 
 StepDescription Toast_Level2::describe() {
-    StepDescription d;
+    StepDescription d{.bar = kStillMenuBar};
     d.ads = {AdCall::HideAd, AdCall::LoadChartBoost};
     d.adManage = true;
     d.tableY = 345;
     d.gate = false;
     d.firstEntry = FirstEntry::ByAddSprites;
-    useStillMenuBar(d);
     d.following = &ScreenManager::onToast_Level3;
     d.sounds = {{kWhooshSound, "whoo_came.mp3"},
                 {kPourSound, "pour1.mp3"},

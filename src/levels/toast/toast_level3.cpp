@@ -57,12 +57,11 @@ Toast_Level3::Toast_Level3() : LevelScene(describe()) {}
 std::shared_ptr<Scene> Toast_Level3::createScene() { return createSceneOf<Toast_Level3>(); }
 
 StepDescription Toast_Level3::describe() {
-    StepDescription d;
+    StepDescription d{.bar = kStillMenuBar};
     d.ads = {AdCall::HideAd, AdCall::LoadAdmob};
     d.adManage = true;
     d.gate = false;
     d.firstEntry = FirstEntry::None;
-    useStillMenuBar(d);
     d.following = &ScreenManager::onToast_Level4;
     d.touchOffBeforeLeaving = true;
     d.sounds = {{kKnifeCutSound, "knife_cut.mp3"}, {2, "pour1.mp3"}, {3, "add_batter.mp3"}, {4, "oven_ready.mp3"}};

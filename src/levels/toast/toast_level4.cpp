@@ -51,12 +51,11 @@ Toast_Level4::Toast_Level4() : LevelScene(describe()) {}
 std::shared_ptr<Scene> Toast_Level4::createScene() { return createSceneOf<Toast_Level4>(); }
 
 StepDescription Toast_Level4::describe() {
-    StepDescription d;
+    StepDescription d{.bar = kStillMenuBar};
     d.ads = {AdCall::ShowAd, AdCall::LoadChartBoost};
     d.adManage = false;
     d.gate = false;
     d.firstEntry = FirstEntry::ByAddSprites;
-    useStillMenuBar(d);
     d.following = &ScreenManager::onHotChocolate_2;
     d.sounds = {{1, "knife_cut.mp3"}, {kWhooshSound, "whoo_came.mp3"}, {3, "add_batter.mp3"}, {4, "oven_ready.mp3"}};
     // The completion reveal's firework (type 2) and falling ribbons (type 4).

@@ -29,14 +29,18 @@ Toast_Level7::Toast_Level7()
 std::shared_ptr<Scene> Toast_Level7::createScene() { return createSceneOf<Toast_Level7>(); }
 
 StepDescription Toast_Level7::describe() {
-    StepDescription d;
+    StepDescription d{.bar = {.row = 950.0f,
+                              .wiggleSeconds = 0.3f,
+                              .next = CanvasPoint{700, 950, -110},
+                              .z = 15,
+                              .moreGamesUnderMenu = false,
+                              .replayInsteadOfMoreGames = false,
+                              .nextPulseSeconds = 0.1f}};
     d.ads = {AdCall::ShowAd, AdCall::LoadChartBoost};
     d.adManage = false;
     // The still-and-hole pair of the serving step, kept though this step never draws it.
     d.clip = {.mask = "hc2_bowl_ani3.png", .canvas = {384, 493}, .maskZ = -1, .textureZ = 10};
     d.firstEntry = FirstEntry::NextFrame;
-    d.menuRow = 950;
-    d.menuZ = 15;
     d.following = ScreenManager::onToast_Level8;
     d.touchOffBeforeLeaving = true;
     d.sounds = {

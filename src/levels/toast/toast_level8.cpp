@@ -47,12 +47,11 @@ Toast_Level8::Toast_Level8() : LevelScene(describe()) {}
 std::shared_ptr<Scene> Toast_Level8::createScene() { return createSceneOf<Toast_Level8>(); }
 
 StepDescription Toast_Level8::describe() {
-    StepDescription d;
+    StepDescription d{.bar = kStillMenuBar};
     d.ads = {AdCall::HideAd, AdCall::LoadAdmob};
     d.adManage = true;
     d.gate = false;
     d.firstEntry = FirstEntry::ByAddSprites;
-    useStillMenuBar(d);
     d.following = &ScreenManager::onToast_Level9;
     d.sounds = {
         {1, "knife_cut.mp3"}, {kWhooshSound, "whoo_came.mp3"}, {kDollopSound, "add_batter.mp3"}, {4, "oven_ready.mp3"}};
