@@ -35,14 +35,7 @@ public:
     TestStep() : LevelScene(describe()) {}
 
     static StepDescription describe() {
-        // The first hot chocolate step's bar.
-        StepDescription d{.bar = {.row = 950.0f,
-                                  .wiggleSeconds = 0.3f,
-                                  .next = CanvasPoint{700, 950, -110},
-                                  .z = 14,
-                                  .moreGamesUnderMenu = false,
-                                  .replayInsteadOfMoreGames = false,
-                                  .nextPulseSeconds = 0.1f}};
+        StepDescription d{.bar = kFirstStepsMenuBar};
         d.ads = {AdCall::ShowAd, AdCall::LoadChartBoost};
         d.following = [] { ++followed; };
         d.sounds = {{6, "pour1.mp3", true}};

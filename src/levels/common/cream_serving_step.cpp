@@ -36,15 +36,8 @@ StepDescription CreamServingStep::servingDescription(void (*following)(), bool t
     d.clip = {.mask = "hc2_bowl_ani3.png", .canvas = {384, 493}, .maskZ = -1, .textureZ = 10};
     d.following = following;
     d.touchOffBeforeLeaving = touchOffBeforeLeaving;
-    d.sounds = {
-        {1, "popup_open.mp3"},       {2, "pop_up_close.mp3"}, {3, "whoo_came.mp3"},  {4, "add_powder.mp3", true},
-        {5, "item_selection_1.mp3"}, {6, "pour1.mp3", true},  {7, "add butter.mp3"}, {8, "pouring_juice.mp3", true},
-        {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
-    d.effects = {
-        shared_effects::success(),
-        shared_effects::firework(),
-        shared_effects::ribbons(),
-        {.type = 8, .plist = "Color_Particle.plist", .sound = "add_powder.mp3", .rotation = 50, .lifetime = 2}};
+    d.sounds = shared_sounds::kitchen("item_selection_1.mp3", false);
+    d.effects = shared_effects::withPowder(false);
     return d;
 }
 

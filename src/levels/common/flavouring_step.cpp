@@ -52,6 +52,26 @@ std::string numbered(const char* pattern, int a, int b = 0) {
 FlavouringStep::FlavouringStep(StepDescription step, FlavouringDescription f)
     : LevelScene(std::move(step)), flavouring(std::move(f)) {}
 
+StepDescription FlavouringStep::flavouringDescription(CanvasPoint next, void (*following)(),
+                                                      bool touchOffBeforeLeaving) {
+    StepDescription d{.bar = {.row = 950.0f,
+                              .wiggleSeconds = 0.3f,
+                              .next = next,
+                              .z = 15,
+                              .moreGamesUnderMenu = false,
+                              .replayInsteadOfMoreGames = false,
+                              .nextPulseSeconds = 0.1f}};
+    d.ads = {AdCall::ShowAd, AdCall::LoadChartBoost};
+    d.adManage = false;
+    d.clip = {.mask = "hc2_bowl_ani3.png", .canvas = {384, 493}, .maskZ = -1, .textureZ = 10};
+    d.firstEntry = FirstEntry::NextFrame;
+    d.following = following;
+    d.touchOffBeforeLeaving = touchOffBeforeLeaving;
+    d.sounds = shared_sounds::kitchen("item_selection_1.mp3", false);
+    d.effects = shared_effects::withPowder(false);
+    return d;
+}
+
 // --- What the player and the tests look at ---
 
 bool FlavouringStep::takesTouches() const { return touchListener && touchListener->isEnabled(); }

@@ -80,6 +80,10 @@ public:
 protected:
     FlavouringStep(StepDescription step, FlavouringDescription flavouring);
 
+    // What the flavouring steps share: banner and interstitial, the serving step's clip pair kept though never
+    // drawn, the menu at z 15, the numbered sounds and effects. Next stands at `next` and opens `following`.
+    static StepDescription flavouringDescription(CanvasPoint next, void (*following)(), bool touchOffBeforeLeaving);
+
     // The flavours of the list, from the left.
     virtual std::vector<int> listFlavours() = 0;
     // What follows the release of the spoon from the last bowl.

@@ -185,6 +185,14 @@ void LevelScene::TouchStatus(bool enabled) {
     for (Button* b : categoryButtons) b->setTouchEnabled(on);
 }
 
+bool LevelScene::nextReady() const {
+    return nextButton->isVisible() && nextButton->isEnabled() && menuBar->isEnabled();
+}
+
+Vec2 LevelScene::nextButtonCentre() const {
+    return transformRect(menuBar->nodeToWorld(), nextButton->boundingBox()).centre();
+}
+
 bool LevelScene::pollPopupClosed() {
     if (RingIndex != kPopupClosed) return false;
     RingIndex = 0;

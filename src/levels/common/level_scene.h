@@ -31,6 +31,12 @@ public:
     // While a pop-up of the step is open, input stays off whatever the step asks for.
     void TouchStatus(bool enabled);
 
+    // --- What the player and the tests may look at ---
+    // True while the Next button is shown and can be pressed.
+    bool nextReady() const;
+    // The middle of the Next button, on screen.
+    engine::Vec2 nextButtonCentre() const;
+
 protected:
     explicit LevelScene(StepDescription description);
 
@@ -106,7 +112,7 @@ protected:
     void drawTextureRendering();
 
     // The canvas point (x, y) placed as (x X, y S).
-    engine::Vec2 atXS(float x, float y) const { return {x * layoutScaleX, y * layoutScale + layoutOffsetY}; }
+    engine::Vec2 atXS(float x, float y) const { return {x * layoutScaleX, y * layoutScale}; }
     // The canvas point (x, y) placed as (x X, y Y).
     engine::Vec2 atXY(float x, float y) const { return {x * layoutScaleX, y * layoutScaleY}; }
     engine::Vec2 at(CanvasPoint p) const { return {p.x * layoutScaleX, p.yH * layoutScaleY + p.yS * layoutScale}; }
@@ -117,9 +123,7 @@ protected:
     float layoutScaleY = 1;
     float layoutScale = 1;
     float layoutScaleAvg = 1;
-    float layoutOffsetY = 0;
     engine::Size visibleSize;
-    engine::Vec2 visibleOrigin;
     bool menuOpen = false;
 
     engine::Sprite* sceneBackground = nullptr;

@@ -72,7 +72,37 @@ inline EffectEntry ribbons() {
             .position = {384, 1024},
             .aboveEverything = true};
 }
+// Type 8, the powder that pours from a tilted carton or bottle.
+inline EffectEntry powder(bool aboveEverything) {
+    return {.type = 8,
+            .plist = "Color_Particle.plist",
+            .sound = "add_powder.mp3",
+            .rotation = 50,
+            .aboveEverything = aboveEverything,
+            .lifetime = 2};
+}
+// The table of the whipping, serving and flavouring steps: success, firework, ribbons and powder.
+inline std::vector<EffectEntry> withPowder(bool powderAboveEverything) {
+    return {success(), firework(), ribbons(), powder(powderAboveEverything)};
+}
 }  // namespace shared_effects
+
+namespace shared_sounds {
+// The ten sounds of the first hot chocolate steps, the serving and the flavouring steps. Number 5 is the step's
+// own; only the first step lets number 7 loop.
+inline std::vector<SoundEntry> kitchen(const char* fifth, bool seventhLoops) {
+    return {{1, "popup_open.mp3"},
+            {2, "pop_up_close.mp3"},
+            {3, "whoo_came.mp3"},
+            {4, "add_powder.mp3", true},
+            {5, fifth},
+            {6, "pour1.mp3", true},
+            {7, "add butter.mp3", seventhLoops},
+            {8, "pouring_juice.mp3", true},
+            {9, "stir the batter.mp3"},
+            {10, "pour.mp3"}};
+}
+}  // namespace shared_sounds
 
 // The still-and-hole pair that keeps moving contents inside a vessel.
 struct ClipPair {
@@ -100,6 +130,16 @@ struct MenuBarLayout {
     Stated<bool> replayInsteadOfMoreGames;
     Stated<float> nextPulseSeconds;  // each half of Next's press
 };
+
+// The bar of the first two hot chocolate steps: the more-games button wiggles, Next waits at (700 X, 950 Y - 110 S)
+// with a 0.1 s press, and the bar sits at z 14.
+inline const MenuBarLayout kFirstStepsMenuBar{.row = 950.0f,
+                                              .wiggleSeconds = 0.3f,
+                                              .next = CanvasPoint{700, 950, -110},
+                                              .z = 14,
+                                              .moreGamesUnderMenu = false,
+                                              .replayInsteadOfMoreGames = false,
+                                              .nextPulseSeconds = 0.1f};
 
 // The bar of the toast steps that stand on the common set-up: the more-games button stands still beneath the
 // menu button, Next waits at (700 X, 850 Y) with a 0.2 s press, and the bar sits at z 10.

@@ -75,13 +75,7 @@ HotChocolate_1::HotChocolate_1() : LevelScene(describe()) {}
 std::shared_ptr<Scene> HotChocolate_1::createScene() { return createSceneOf<HotChocolate_1>(); }
 
 StepDescription HotChocolate_1::describe() {
-    StepDescription d{.bar = {.row = 950.0f,
-                              .wiggleSeconds = 0.3f,
-                              .next = CanvasPoint{700, 950, -110},
-                              .z = 14,
-                              .moreGamesUnderMenu = false,
-                              .replayInsteadOfMoreGames = false,
-                              .nextPulseSeconds = 0.1f}};
+    StepDescription d{.bar = kFirstStepsMenuBar};
     d.ads = {AdCall::ShowAd};
     d.adManage = false;
     d.foodIndex = kHotChocolate;
@@ -89,11 +83,7 @@ StepDescription HotChocolate_1::describe() {
     d.firstEntry = FirstEntry::NextFrame;
     d.following = &ScreenManager::onHotChocolate_2;
     d.touchOffBeforeLeaving = true;
-    d.sounds = {{1, "popup_open.mp3"},       {2, "pop_up_close.mp3"},
-                {3, "whoo_came.mp3"},        {4, "add_powder.mp3", true},
-                {5, "whoo_came.mp3"},        {6, "pour1.mp3", true},
-                {7, "add butter.mp3", true}, {8, "pouring_juice.mp3", true},
-                {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
+    d.sounds = shared_sounds::kitchen("whoo_came.mp3", true);
     d.effects = {shared_effects::success(), shared_effects::firework(), shared_effects::ribbons()};
     return d;
 }
@@ -736,10 +726,6 @@ bool HotChocolate_1::panelMoving() const {
     return candyPanel->isMoving() || candyPanel->isDragging() || !candyPanel->runsNoAction();
 }
 
-bool HotChocolate_1::nextReady() const {
-    return nextButton->isVisible() && nextButton->isEnabled() && menuBar->isEnabled();
-}
-
 Rect HotChocolate_1::worldBox(Prop prop) const {
     switch (prop) {
         case Prop::Carton: return boxOnScreen(milkCarton);
@@ -770,8 +756,6 @@ Rect HotChocolate_1::stirArea() const {
     const Vec2 low = atXS(292, 528), high = atXS(580, 660);
     return {low, {high.x - low.x, high.y - low.y}};
 }
-
-Vec2 HotChocolate_1::nextButtonCentre() const { return boxOnScreen(nextButton).centre(); }
 
 Vec2 HotChocolate_1::panPoint(Vec2 inPan) const { return pan->convertToWorldSpace(inPan); }
 

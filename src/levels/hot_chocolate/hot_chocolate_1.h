@@ -62,8 +62,6 @@ public:
     bool hintShown() const;
     // True while the candy panel glides or is dragged.
     bool panelMoving() const;
-    // True while the Next button is shown and can be pressed.
-    bool nextReady() const;
     // The box of a prop on screen (world space).
     engine::Rect worldBox(Prop prop) const;
     // The box of candy bottle `colour` (1..6) on screen.
@@ -72,8 +70,6 @@ public:
     bool badgeShown(int item) const;
     // Where the finger keeps stirring once the spoon is in the pan (world space).
     engine::Rect stirArea() const;
-    // The centre of the Next button on screen.
-    engine::Vec2 nextButtonCentre() const;
     // A point given in the saucepan's own picture coordinates, on screen.
     engine::Vec2 panPoint(engine::Vec2 inPan) const;
 

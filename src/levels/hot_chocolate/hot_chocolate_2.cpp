@@ -52,38 +52,14 @@ void leaveForTheRecipe() {
 }
 
 StepDescription whippingDescription() {
-    StepDescription d{.bar = {.row = 950.0f,
-                              .wiggleSeconds = 0.3f,
-                              .next = CanvasPoint{700, 950, -110},
-                              .z = 14,
-                              .moreGamesUnderMenu = false,
-                              .replayInsteadOfMoreGames = false,
-                              .nextPulseSeconds = 0.1f}};
+    StepDescription d{.bar = kFirstStepsMenuBar};
     d.ads = {AdCall::ShowAd, AdCall::LoadChartBoost};
     d.adManage = false;
     d.clip = {.mask = "eating.png"};  // part of every step's kit; this step never cuts with it
     d.following = &leaveForTheRecipe;
-    d.sounds = {
-        {1, "popup_open.mp3"},      {2, "pop_up_close.mp3"}, {3, "whoo_came.mp3"},  {4, "add_powder.mp3", true},
-        {5, "whoo_came.mp3"},       {6, "pour1.mp3", true},  {7, "add butter.mp3"}, {8, "pouring_juice.mp3", true},
-        {9, "stir the batter.mp3"}, {10, "pour.mp3"}};
-    d.effects = {shared_effects::success(),
-                 shared_effects::firework(),
-                 shared_effects::ribbons(),
-                 {.type = kPowder,
-                  .plist = "Color_Particle.plist",
-                  .sound = "add_powder.mp3",
-                  .rotation = 50,
-                  .aboveEverything = true,
-                  .lifetime = 2}};
+    d.sounds = shared_sounds::kitchen("whoo_came.mp3", false);
+    d.effects = shared_effects::withPowder(true);
     return d;
-}
-
-std::shared_ptr<Sprite> picture(const char* name, Vec2 at, float scale) {
-    auto s = Sprite::create(name);
-    s->setPosition(at);
-    s->setScale(scale);
-    return s;
 }
 
 }  // namespace
@@ -103,27 +79,27 @@ void HotChocolate_2::addSprites() {
     dropZone = zone.get();
     addChild(zone, kHitBoxZ);
 
-    auto probe = picture("detectSpr_img.png", {502, 3940}, layoutScale);
+    auto probe = Sprite::create("detectSpr_img.png", {502, 3940}, layoutScale);
     probe->setVisible(false);
     probe->setOpacity(kHitBoxOpacity);
     dragProbe = probe.get();
     addChild(probe, kHitBoxZ);
 
     // The bowl waits off the left edge; its front is a sibling drawn over whatever the bowl holds.
-    auto bowl = picture("hc2_bowl.png", atXS(-300, 345), layoutScale);
+    auto bowl = Sprite::create("hc2_bowl.png", atXS(-300, 345), layoutScale);
     mixingBowl = bowl.get();
     addChild(bowl, kTableZ);
-    auto cream = picture("hc2_cream.png", {187, 130}, 1);
+    auto cream = Sprite::create("hc2_cream.png", {187, 130}, 1);
     cream->setOpacity(0);
     bowlCream = cream.get();
     mixingBowl->addChild(cream);
-    auto heap = picture("toast_bowl_suger.png", {218, 104}, 0);
+    auto heap = Sprite::create("toast_bowl_suger.png", {218, 104}, 0);
     bowlSugar = heap.get();
     mixingBowl->addChild(heap);
-    auto front = picture("hc2_bowl1.png", atXS(-300, 345), layoutScale);
+    auto front = Sprite::create("hc2_bowl1.png", atXS(-300, 345), layoutScale);
     bowlFront = front.get();
     addChild(front, kTableZ);
-    auto mix = picture("hc2_bowl_ani1.png", {190, 0}, 1);
+    auto mix = Sprite::create("hc2_bowl_ani1.png", {190, 0}, 1);
     mix->setAnchor({0.5f, 0});
     mix->setOpacity(0);
     mix->setTag(0);
@@ -131,28 +107,28 @@ void HotChocolate_2::addSprites() {
     mixingBowl->addChild(mix);
 
     // The carton and the bag wait off the right edge, each a back, its contents and a front.
-    auto carton = picture("hc_cream1.png", atXS(1200, 792), layoutScale);
+    auto carton = Sprite::create("hc_cream1.png", atXS(1200, 792), layoutScale);
     creamTool = carton.get();
     addChild(carton, kTableZ);
-    auto cartonCream = picture("hc_cream2.png", {116, 112}, 1);
+    auto cartonCream = Sprite::create("hc_cream2.png", {116, 112}, 1);
     creamInside = cartonCream.get();
     creamTool->addChild(cartonCream);
-    auto cartonFront = picture("hc_cream3.png", creamTool->contentSize().centre(), 1);
+    auto cartonFront = Sprite::create("hc_cream3.png", creamTool->contentSize().centre(), 1);
     creamFront = cartonFront.get();
     creamTool->addChild(cartonFront);
 
-    auto bag = picture("hc_suger1.png", atXS(1200, 792), layoutScale);
+    auto bag = Sprite::create("hc_suger1.png", atXS(1200, 792), layoutScale);
     sugarTool = bag.get();
     addChild(bag, kTableZ);
-    auto bagSugar = picture("hc_suger2.png", {20, 86}, 1);
+    auto bagSugar = Sprite::create("hc_suger2.png", {20, 86}, 1);
     bagSugar->setAnchor({0.1f, 0.5f});
     sugarInside = bagSugar.get();
     sugarTool->addChild(bagSugar);
-    auto bagFront = picture("hc_suger3.png", sugarTool->contentSize().centre(), 1);
+    auto bagFront = Sprite::create("hc_suger3.png", sugarTool->contentSize().centre(), 1);
     sugarFront = bagFront.get();
     sugarTool->addChild(bagFront);
 
-    auto whisk = picture("hc_spoon1.png", atXS(1408, 292), layoutScale);
+    auto whisk = Sprite::create("hc_spoon1.png", atXS(1408, 292), layoutScale);
     whisk->setTag(0);
     spoon = whisk.get();
     addChild(whisk, kTableZ);

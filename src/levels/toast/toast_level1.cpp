@@ -656,10 +656,4 @@ std::vector<Vec2> Toast_Level1::streamGrains() const {
     return grains;
 }
 
-bool Toast_Level1::nextReady() const {
-    return nextButton->isVisible() && nextButton->isEnabled() && menuBar->isEnabled();
-}
-
-Vec2 Toast_Level1::nextButtonCentre() const { return boxOnScreen(nextButton).centre(); }
-
 }  // namespace gleamplate

@@ -88,9 +88,6 @@ public:
     bool doughWaving(int stirring) const;
     // Where the grains and drops of the pouring streams are now, on screen.
     std::vector<engine::Vec2> streamGrains() const;
-    // True while the Next button is shown and can be pressed.
-    bool nextReady() const;
-    engine::Vec2 nextButtonCentre() const;
 
 protected:
     void addSprites() override;

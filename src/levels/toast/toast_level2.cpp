@@ -477,10 +477,4 @@ Rect Toast_Level2::worldBox(Prop prop) const {
     return {};
 }
 
-bool Toast_Level2::nextReady() const {
-    return nextButton->isVisible() && nextButton->isEnabled() && menuBar->isEnabled();
-}
-
-Vec2 Toast_Level2::nextButtonCentre() const { return boxOnScreen(nextButton).centre(); }
-
 }  // namespace gleamplate

@@ -63,9 +63,6 @@ public:
     float hintRotation() const;
     // The box of a thing on screen.
     engine::Rect worldBox(Prop prop) const;
-    // True while the Next button is shown and can be pressed.
-    bool nextReady() const;
-    engine::Vec2 nextButtonCentre() const;
     // The sprites themselves, read only.
     const engine::Sprite& bowl() const { return *doughBowl; }
     const engine::Sprite& bowlContents() const { return *bowlDough; }

@@ -251,10 +251,4 @@ bool Toast_Level3::hintShown() const {
     return false;
 }
 
-bool Toast_Level3::nextReady() const {
-    return nextButton->isVisible() && nextButton->isEnabled() && menuBar->isEnabled();
-}
-
-Vec2 Toast_Level3::nextButtonCentre() const { return boxOnScreen(nextButton).centre(); }
-
 }  // namespace gleamplate

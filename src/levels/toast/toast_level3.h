@@ -44,9 +44,6 @@ public:
     bool sliceShown(int i) const;
     // True while any hint hand shows.
     bool hintShown() const;
-    // True while the Next button is shown and can be pressed.
-    bool nextReady() const;
-    engine::Vec2 nextButtonCentre() const;
 
 protected:
     void addSprites() override;

@@ -404,10 +404,4 @@ int Toast_Level4::steamSources() const {
     return n;
 }
 
-bool Toast_Level4::nextReady() const {
-    return nextButton->isVisible() && nextButton->isEnabled() && menuBar->isEnabled();
-}
-
-Vec2 Toast_Level4::nextButtonCentre() const { return boxOnScreen(nextButton).centre(); }
-
 }  // namespace gleamplate

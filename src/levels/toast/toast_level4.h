@@ -80,9 +80,6 @@ public:
     float timerPercent() const;
     // Puffs of steam rising from the slices now.
     int steamSources() const;
-    // True while the Next button is shown and can be pressed.
-    bool nextReady() const;
-    engine::Vec2 nextButtonCentre() const;
 
 protected:
     void addSprites() override;

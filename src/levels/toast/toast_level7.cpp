@@ -29,30 +29,7 @@ Toast_Level7::Toast_Level7()
 std::shared_ptr<Scene> Toast_Level7::createScene() { return createSceneOf<Toast_Level7>(); }
 
 StepDescription Toast_Level7::describe() {
-    StepDescription d{.bar = {.row = 950.0f,
-                              .wiggleSeconds = 0.3f,
-                              .next = CanvasPoint{700, 950, -110},
-                              .z = 15,
-                              .moreGamesUnderMenu = false,
-                              .replayInsteadOfMoreGames = false,
-                              .nextPulseSeconds = 0.1f}};
-    d.ads = {AdCall::ShowAd, AdCall::LoadChartBoost};
-    d.adManage = false;
-    // The still-and-hole pair of the serving step, kept though this step never draws it.
-    d.clip = {.mask = "hc2_bowl_ani3.png", .canvas = {384, 493}, .maskZ = -1, .textureZ = 10};
-    d.firstEntry = FirstEntry::NextFrame;
-    d.following = ScreenManager::onToast_Level8;
-    d.touchOffBeforeLeaving = true;
-    d.sounds = {
-        {1, "popup_open.mp3"},       {2, "pop_up_close.mp3"}, {3, "whoo_came.mp3"},  {4, "add_powder.mp3", true},
-        {5, "item_selection_1.mp3"}, {6, "pour1.mp3", true},  {7, "add butter.mp3"}, {8, "pouring_juice.mp3", true},
-        {9, "stir the batter.mp3"},  {10, "pour.mp3"}};
-    d.effects = {
-        shared_effects::success(),
-        shared_effects::firework(),
-        shared_effects::ribbons(),
-        {.type = 8, .plist = "Color_Particle.plist", .sound = "add_powder.mp3", .rotation = 50, .lifetime = 2}};
-    return d;
+    return flavouringDescription(CanvasPoint{700, 950, -110}, &ScreenManager::onToast_Level8, true);
 }
 
 std::vector<int> Toast_Level7::listFlavours() {

@@ -477,10 +477,4 @@ int Toast_Level8::spoonCreamOpacity() const { return spoonCream->opacity(); }
 
 float Toast_Level8::bowlCreamScale(int i) const { return smallBowlCreams.at(static_cast<std::size_t>(i))->scale(); }
 
-bool Toast_Level8::nextReady() const {
-    return nextButton->isVisible() && nextButton->isEnabled() && menuBar->isEnabled();
-}
-
-Vec2 Toast_Level8::nextButtonCentre() const { return boxOnScreen(nextButton).centre(); }
-
 }  // namespace gleamplate

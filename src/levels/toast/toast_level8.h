@@ -81,9 +81,6 @@ public:
     int spoonCreamOpacity() const;
     // The scale of the cream in bowl `i`.
     float bowlCreamScale(int i) const;
-    // True while the Next button is shown and can be pressed.
-    bool nextReady() const;
-    engine::Vec2 nextButtonCentre() const;
 
 protected:
     void addSprites() override;
