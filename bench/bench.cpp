@@ -113,6 +113,8 @@ public:
     // Forgets the previous frame, so that the time spent between rounds is not counted.
     void pause() { active_ = false; }
     void resume() {
+        // A restart resets the director, which drops the task posted for the next frame.
+        schedule();
         active_ = true;
         havePrevious_ = false;
         previousRunning_ = nullptr;
@@ -130,8 +132,11 @@ private:
     }
 
     void onFrameStart() {
-        const double work = havePrevious_ ? msSince(previousEnd_) : 0;
         auto& d = engine::Director::instance();
+        // One task a frame: a second one, posted while the first survived, ends here.
+        if (d.frameCount() == lastFrame_) return;
+        lastFrame_ = d.frameCount();
+        const double work = havePrevious_ ? msSince(previousEnd_) : 0;
         engine::Scene* running = d.runningScene();
         const bool inTransition = d.isInTransition();
         // A switch starts a transition, or replaces the scene at once.
@@ -205,6 +210,7 @@ private:
     std::map<std::string, SceneStats> scenes_;
     std::vector<std::string> order_;
     double launchMs_ = 0;
+    std::uint64_t lastFrame_ = 0;
 };
 
 bool finalSceneRuns() {

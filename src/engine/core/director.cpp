@@ -80,15 +80,16 @@ void Director::reset() {
     fingerDown_ = false;
     touchOwner_.reset();
     graveyard_.clear();
+    // Files still being written belong to the scenes just gone; nothing may outlive the reset half-written.
+    RenderTexture::finishBackgroundSaves();
+    // Work still running in the background belongs to the run that is over as well; what it hands back is
+    // dropped with the rest below.
+    finishBackgroundWork();
     {
         // A report from another thread that this run has not taken belongs to it, not to the next run.
         const std::lock_guard lock(postedMutex_);
         posted_.clear();
     }
-    // Files still being written belong to the scenes just gone; nothing may outlive the reset half-written.
-    RenderTexture::finishBackgroundSaves();
-    // Work still running in the background belongs to the run that is over as well.
-    finishBackgroundWork();
     ended_ = false;
 }
 
