@@ -324,98 +324,6 @@ Counts liveCounts() {
 
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
-// Lets VmHWM count from now on, so that a row's peak is its own.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// The title scene while the service answers with a poster, sixteen icons and a new game's badge of the given
-// sides: the frames drawn from the launch until every picture has been handled, and the peak memory meanwhile.
-struct WebRow {
-    const char* name;
-    int posterSide;
-    int iconSide;
-};
-
-class WebBench : public Bench {
-protected:
-    void measure(const WebRow& row) {
-        namespace ts = testing_support;
-        // Past what any use takes, a palette keeps the files small enough to be fetched and reach the decoder.
-        const auto picture = [](int side, bool seeThrough) {
-            return toText(side > 2048 ? ts::makePalettePng(side, side) : ts::makePng(side, side, seeThrough));
-        };
-        const std::string poster = picture(row.posterSide, false);
-        const std::string icon = picture(row.iconSide, true);
-        restart();
-        java->online = true;
-        ts::HttpsServer pictures;
-        pictures.serve("/poster.png", ts::HttpsReply::page(poster));
-        for (int i = 0; i < 17; ++i) pictures.serve("/icon" + std::to_string(i) + ".png", ts::HttpsReply::page(icon));
-        pictures.start();
-        std::string list;
-        for (int i = 0; i < 16; ++i)
-            list += std::string(i ? "," : "") + R"({"icon":")" + pictures.url("/icon" + std::to_string(i) + ".png") +
-                    R"(","ituneslink":"https://example.com/store/)" + std::to_string(i) + R"(","appname":"Game"})";
-        ts::HttpsServer service;
-        service.serve("/webservice/api/banner/6",
-                      ts::HttpsReply::page(R"({"banner1":[{"bannerlandscape":")" + pictures.url("/poster.png") +
-                                           R"(","bannerportrait":")" + pictures.url("/poster.png") +
-                                           R"(","ituneslink":"https://example.com/store/poster"}]})"));
-        service.serve("/webservice/api/moregames/6", ts::HttpsReply::page(R"({"moregame":[)" + list + "]}"));
-        service.serve("/webservice/api/singlegame/6",
-                      ts::HttpsReply::page(R"({"singlegame":[{"icon":")" + pictures.url("/icon16.png") +
-                                           R"(","ituneslink":"https://example.com/store/new"}]})"));
-        service.start();
-        gleamplate::web_document::setHostOverride("127.0.0.1:" + std::to_string(service.port()));
-        const std::string bundle = engine::files().writableDir() + "bench-ca.pem";
-        {
-            std::ofstream out(bundle);
-            for (const auto* s : {&pictures, &service}) out << std::ifstream(s->certPath()).rdbuf() << "\n";
-        }
-        engine::http().setCaBundle(bundle);
-
-        resetPeakMemory();
-        launch();
-        auto& r = app().renderer();
-        std::vector<double> frames;
-        int pictureHits = 0, after = 0;
-        // Every picture asked for, and two seconds more for the last ones to be decoded and shown.
-        while (after < 120 && frames.size() < 60 * 60) {
-            const auto start = Clock::now();
-            runFrames(1, 1.0f / 60, true);
-            finishDrawing(r);
-            frames.push_back(msSince(start));
-            if (std::getenv("GLEAMPLATE_BENCH_SLOW") && frames.back() > 30)
-                std::printf("  slow frame %zu: %.1f ms\n", frames.size(), frames.back());
-            pictureHits = pictures.hits("/poster.png");
-            for (int i = 0; i < 17; ++i) pictureHits += pictures.hits("/icon" + std::to_string(i) + ".png");
-            if (pictureHits >= (row.iconSide <= 512 ? 18 : 3) && engine::http().readyCount() == 0) ++after;
-        }
-        // The first frame builds the title scene, which the scene rows count as its build.
-        const double build = frames.front();
-        const double longest = *std::max_element(frames.begin() + 1, frames.end());
-        const long peakMb = peakMemoryKb() / 1024;
-        std::printf("%-34s %7zu %8.2f %8.2f %8.2f  pictures asked %2d  poster %s  icons %s  peak %ld MB\n", row.name,
-                    frames.size(), percentile(frames, 0.5), percentile(frames, 0.99), longest, pictureHits,
-                    gleamplate::isWebPosterLoaded == gleamplate::kPosterShowing ? "shown" : "not shown",
-                    gleamplate::isLoadedAllImageFromServer == 1 ? "all held" : "not held", peakMb);
-        std::printf("%-44s %-22.1f %-16s %s\n", "  longest frame ms", longest, "<= 50", verdict(longest <= 50));
-        std::printf("%-44s %-22.1f %-16s %s\n", "  scene build ms", build, "<= 100", verdict(build <= 100));
-        std::printf("%-44s %-22ld %-16s %s\n", "  peak memory MB (VmHWM)", peakMb, "< 200", verdict(peakMb < 200));
-        gleamplate::web_document::setHostOverride("");
-        engine::http().setCaBundle("");
-        java->online = false;
-    }
-    static std::string toText(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
-};
-
-TEST_F(WebBench, TitleWhileTheServiceAnswers) {
-    std::printf("%-34s %7s %8s %8s %8s\n", "title while the service answers", "frames", "med ms", "p99 ms", "max ms");
-    // The largest pictures each use takes, then pictures far past them, which are refused from their headers.
-    measure({"largest taken (2048 poster, 512 icons)", 2048, 512});
-    measure({"8192 x 8192 poster and icons", 8192, 8192});
-    std::fflush(stdout);
-}
-
 TEST_F(Bench, BothRecipes) {
     Meter meter(app().renderer());
     meter.start();
@@ -502,6 +410,102 @@ TEST_F(Bench, BothRecipes) {
     std::printf("%-44s %-22s %-16s %s\n", ("live nodes/textures, round 1 -> " + std::to_string(rounds)).c_str(), counts,
                 "unchanged", verdict(leakFree));
     if (!toastPlayed) std::printf("toast was not played to its end; its steps are missing from the table\n");
+}
+
+// Lets VmHWM count from now on, so that a row's peak is its own.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The title scene while the service answers with a poster, sixteen icons and a new game's badge of the given
+// sides: the frames drawn from the launch until every picture has been handled, and the peak memory meanwhile.
+struct WebRow {
+    const char* name;
+    int posterSide;
+    int iconSide;
+};
+
+class WebBench : public Bench {
+protected:
+    void measure(const WebRow& row) {
+        namespace ts = testing_support;
+        // Past what any use takes, a palette keeps the files small enough to be fetched and reach the decoder.
+        const auto picture = [](int side, bool seeThrough) {
+            return toText(side > 2048 ? ts::makePalettePng(side, side) : ts::makePng(side, side, seeThrough));
+        };
+        const std::string poster = picture(row.posterSide, false);
+        const std::string icon = picture(row.iconSide, true);
+        restart();
+        java->online = true;
+        ts::HttpsServer pictures;
+        pictures.serve("/poster.png", ts::HttpsReply::page(poster));
+        for (int i = 0; i < 17; ++i) pictures.serve("/icon" + std::to_string(i) + ".png", ts::HttpsReply::page(icon));
+        pictures.start();
+        std::string list;
+        for (int i = 0; i < 16; ++i)
+            list += std::string(i ? "," : "") + R"({"icon":")" + pictures.url("/icon" + std::to_string(i) + ".png") +
+                    R"(","ituneslink":"https://example.com/store/)" + std::to_string(i) + R"(","appname":"Game"})";
+        ts::HttpsServer service;
+        service.serve("/webservice/api/banner/6",
+                      ts::HttpsReply::page(R"({"banner1":[{"bannerlandscape":")" + pictures.url("/poster.png") +
+                                           R"(","bannerportrait":")" + pictures.url("/poster.png") +
+                                           R"(","ituneslink":"https://example.com/store/poster"}]})"));
+        service.serve("/webservice/api/moregames/6", ts::HttpsReply::page(R"({"moregame":[)" + list + "]}"));
+        service.serve("/webservice/api/singlegame/6",
+                      ts::HttpsReply::page(R"({"singlegame":[{"icon":")" + pictures.url("/icon16.png") +
+                                           R"(","ituneslink":"https://example.com/store/new"}]})"));
+        service.start();
+        gleamplate::web_document::setHostOverride("127.0.0.1:" + std::to_string(service.port()));
+        const std::string bundle = engine::files().writableDir() + "bench-ca.pem";
+        {
+            std::ofstream out(bundle);
+            for (const auto* s : {&pictures, &service}) out << std::ifstream(s->certPath()).rdbuf() << "\n";
+        }
+        engine::http().setCaBundle(bundle);
+
+        resetPeakMemory();
+        launch();
+        auto& r = app().renderer();
+        std::vector<double> frames;
+        int pictureHits = 0, after = 0;
+        // Every picture asked for, and two seconds more for the last ones to be decoded and shown.
+        while (after < 120 && frames.size() < 60 * 60) {
+            const auto start = Clock::now();
+            runFrames(1, 1.0f / 60, true);
+            finishDrawing(r);
+            frames.push_back(msSince(start));
+            if (std::getenv("GLEAMPLATE_BENCH_SLOW") && frames.back() > 30)
+                std::printf("  slow frame %zu: %.1f ms\n", frames.size(), frames.back());
+            pictureHits = pictures.hits("/poster.png");
+            for (int i = 0; i < 17; ++i) pictureHits += pictures.hits("/icon" + std::to_string(i) + ".png");
+            if (pictureHits >= (row.iconSide <= 512 ? 18 : 3) && engine::http().readyCount() == 0) ++after;
+        }
+        // The first frame builds the title scene, which the scene rows count as its build.
+        const double build = frames.front();
+        const double longest = *std::max_element(frames.begin() + 1, frames.end());
+        const long peakMb = peakMemoryKb() / 1024;
+        std::printf("%-34s %7zu %8.2f %8.2f %8.2f  pictures asked %2d  poster %s  icons %s  peak %ld MB\n", row.name,
+                    frames.size(), percentile(frames, 0.5), percentile(frames, 0.99), longest, pictureHits,
+                    gleamplate::isWebPosterLoaded == gleamplate::kPosterShowing ? "shown" : "not shown",
+                    gleamplate::isLoadedAllImageFromServer == 1 ? "all held" : "not held", peakMb);
+        std::printf("%-44s %-22.1f %-16s %s\n", "  longest frame ms", longest, "<= 50", verdict(longest <= 50));
+        std::printf("%-44s %-22.1f %-16s %s\n", "  scene build ms", build, "<= 100", verdict(build <= 100));
+        std::printf("%-44s %-22ld %-16s %s\n", "  peak memory MB (VmHWM)", peakMb, "< 200", verdict(peakMb < 200));
+        gleamplate::web_document::setHostOverride("");
+        engine::http().setCaBundle("");
+        java->online = false;
+    }
+    static std::string toText(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+};
+
+// After the recipes, so that their launch and peak are their own; each row counts its peak from its start.
+TEST_F(WebBench, TitleWhileTheServiceAnswers) {
+    std::printf("\n%-34s %7s %8s %8s %8s\n", "title while the service answers", "frames", "med ms", "p99 ms", "max ms");
+    std::printf(
+        "(each peak counts from the row's start, on top of what the process already holds; run these rows "
+        "alone with --gtest_filter='WebBench.*' for the title's own)\n");
+    // The largest pictures each use takes, then pictures far past them, which are refused from their headers.
+    measure({"largest taken (2048 poster, 512 icons)", 2048, 512});
+    measure({"8192 x 8192 poster and icons", 8192, 8192});
+    std::fflush(stdout);
 }
 
 }  // namespace
