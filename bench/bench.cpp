@@ -472,8 +472,6 @@ protected:
             runFrames(1, 1.0f / 60, true);
             finishDrawing(r);
             frames.push_back(msSince(start));
-            if (std::getenv("GLEAMPLATE_BENCH_SLOW") && frames.back() > 30)
-                std::printf("  slow frame %zu: %.1f ms\n", frames.size(), frames.back());
             pictureHits = pictures.hits("/poster.png");
             for (int i = 0; i < 17; ++i) pictureHits += pictures.hits("/icon" + std::to_string(i) + ".png");
             if (pictureHits >= (row.iconSide <= 512 ? 18 : 3) && engine::http().readyCount() == 0) ++after;
