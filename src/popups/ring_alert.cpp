@@ -73,9 +73,9 @@ std::shared_ptr<Texture> RingAlert::savedPoster(int slot) {
     // A poster may still be on its way to the disk.
     RenderTexture::finishBackgroundSaves();
     Renderer* renderer = Director::instance().renderer();
-    return renderer
-               ? Texture::load(*renderer, posterFile(slot), web_document::boundsFor(web_document::PictureUse::Poster))
-               : nullptr;
+    // The saved poster is our own still, as large as the screen showed it: on a big tablet larger than a poster
+    // fetched from the service may be.
+    return renderer ? Texture::load(*renderer, posterFile(slot), kAssetPictureBounds) : nullptr;
 }
 
 bool RingAlert::init() {
