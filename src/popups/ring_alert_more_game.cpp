@@ -39,8 +39,11 @@ constexpr float kNameSize = 18;
 // From the name's left edge to the slot's arrow.
 constexpr float kNameWidth = 200;
 
-// `name` without the letters that would run past the slot's arrow.
+// `name` on one line, without the letters that would run past the slot's arrow.
 std::string fitName(std::string name) {
+    // A line break or a tab from the service would stack the name over the slots below it.
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, ' ');
     while (!name.empty() && Label::lineWidth(name, kNameFont, kNameSize) > kNameWidth) {
         // Drop the last letter whole: its continuation bytes, then the byte that starts it.
         while (!name.empty()) {

@@ -266,8 +266,11 @@ TEST_F(WebBoundaryTest, NamesAreCutToWhatTheirSlotShowsWithoutSplittingALetter) 
         std::string shown;
         bool whole = false;  // the slot shows all of it
         std::size_t bytesPerLetter = 1;
+        std::string label = "";  // what the slot shows when it is not `shown`
     } cases[] = {
         {"Sprinkle Donut Shop", "Sprinkle Donut Shop", true},
+        // JSON escapes: a name on one line whatever it holds.
+        {"Two\\nlines\\tand\\r\\u0007", "Two\nlines\tand\r\a", true, 1, "Two lines and  "},
         {std::string(24, 'W'), std::string(24, 'W')},
         {std::string(300, 'W'), std::string(24, 'W')},
         // Two bytes a letter: 24 letters are 48 bytes.
@@ -301,10 +304,14 @@ TEST_F(WebBoundaryTest, NamesAreCutToWhatTheirSlotShowsWithoutSplittingALetter) 
             if (const auto* l = dynamic_cast<const engine::Label*>(child.get())) label = l;
         ASSERT_NE(label, nullptr);
         EXPECT_LE(label->contentSize().width, 200);
-        EXPECT_TRUE(c.shown.starts_with(label->text()));
+        // One line, as high as a plain name's.
+        EXPECT_LE(label->contentSize().height,
+                  engine::Label::create("Game", label->font(), label->fontSize())->contentSize().height);
+        const std::string& expected = c.label.empty() ? c.shown : c.label;
+        EXPECT_TRUE(expected.starts_with(label->text()));
         EXPECT_EQ(label->text().size() % c.bytesPerLetter, 0u);
         if (c.whole) {
-            EXPECT_EQ(label->text(), c.shown);
+            EXPECT_EQ(label->text(), expected);
         }
         game.reset();
     }
