@@ -48,6 +48,22 @@ TEST(PictureDecodingTest, PngAndJpegDecodeToPremultipliedPixelsOfTheirSize) {
     EXPECT_TRUE(jpeg.opaque);
 }
 
+TEST(PictureDecodingTest, PicturesOfEveryOtherKindDecodeToTheirPixels) {
+    for (const auto& file : testing_support::otherKindsOfPicture()) {
+        SCOPED_TRACE(file.name);
+        const DecodedPixels pixels = decodePixels(file.bytes, kIconBounds);
+        ASSERT_NE(pixels.surface, nullptr);
+        EXPECT_EQ(pixels.surface->w, 8);
+        EXPECT_EQ(pixels.surface->h, 6);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{7, 5}, std::pair{3, 2}}) {
+            const std::uint32_t p = pixelAt(pixels, x, y);
+            EXPECT_EQ(p >> 24, 0xffu);
+            for (const int shift : {16, 8, 0})
+                EXPECT_NEAR(static_cast<int>(p >> shift & 0xff), 128, 2) << x << "," << y;
+        }
+    }
+}
+
 TEST(PictureDecodingTest, DamagedAndLyingPicturesFailOrDecodeWithinBoundsAndNeverHang) {
     // Among them the one that froze the old decoder for good: a 32 x 32 palette picture whose file ends inside
     // its transparency chunk.

@@ -111,6 +111,52 @@ Bytes makeJpeg(int width, int height) {
     return jpeg;
 }
 
+std::vector<PictureFile> otherKindsOfPicture() {
+    constexpr int w = 8, h = 6;
+    std::vector<PictureFile> out;
+    const auto png = [&](const char* name, std::uint8_t colourType, std::uint8_t depth, std::uint8_t interlace,
+                         const Bytes& pixels, const spng_plte* palette = nullptr) {
+        spng_ihdr ihdr{};
+        ihdr.width = w;
+        ihdr.height = h;
+        ihdr.bit_depth = depth;
+        ihdr.color_type = colourType;
+        ihdr.interlace_method = interlace;
+        add(out, name, encodePng(ihdr, pixels, palette, nullptr));
+    };
+    const auto filled = [](std::size_t bytesPerRow, std::initializer_list<std::uint8_t> pattern) {
+        Bytes b;
+        for (int y = 0; y < h; ++y)
+            for (std::size_t i = 0; i < bytesPerRow; ++i) b.push_back(*(pattern.begin() + i % pattern.size()));
+        return b;
+    };
+    png("grey PNG", SPNG_COLOR_TYPE_GRAYSCALE, 8, 0, filled(w, {128}));
+    png("grey and alpha PNG", SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 8, 0, filled(w * 2, {128, 255}));
+    png("16-bit PNG", SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, 0, filled(w * 8, {128, 128, 128, 128, 128, 128, 255, 255}));
+    png("interlaced PNG", SPNG_COLOR_TYPE_TRUECOLOR, 8, 1, filled(w * 3, {128}));
+    spng_plte plte{};
+    plte.n_entries = 1;
+    plte.entries[0] = {128, 128, 128, 255};
+    png("2-bit palette PNG", SPNG_COLOR_TYPE_INDEXED, 2, 0, filled(2, {0}), &plte);
+
+    const auto jpeg = [&](const char* name, int flags, int subsampling, int pixelFormat, int channels) {
+        const Bytes pixels(static_cast<std::size_t>(w * h * channels), 128);
+        tjhandle handle = tjInitCompress();
+        require(handle != nullptr, "no JPEG encoder");
+        unsigned char* encoded = nullptr;
+        unsigned long length = 0;
+        const int ok =
+            tjCompress2(handle, pixels.data(), w, 0, h, pixelFormat, &encoded, &length, subsampling, 90, flags);
+        tjDestroy(handle);
+        require(ok == 0, "JPEG encoding failed");
+        add(out, name, Bytes(encoded, encoded + length));
+        tjFree(encoded);
+    };
+    jpeg("grey JPEG", 0, TJSAMP_GRAY, TJPF_GRAY, 1);
+    jpeg("progressive JPEG", TJFLAG_PROGRESSIVE, TJSAMP_444, TJPF_RGB, 3);
+    return out;
+}
+
 Bytes withPngSize(Bytes png, std::uint32_t width, std::uint32_t height) {
     // The header chunk follows the 8-byte signature: length, "IHDR", 13 bytes of data, then their checksum.
     require(png.size() > 33, "not a PNG");

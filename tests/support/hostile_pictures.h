@@ -20,6 +20,11 @@ Bytes makePng(int width, int height, bool seeThrough = true);
 Bytes makePalettePng(int width, int height);
 // A JPEG of `width` x `height` with a smooth pattern.
 Bytes makeJpeg(int width, int height);
+
+// Well-formed pictures of the other kinds that files from elsewhere come in, each 8 x 6 and mid grey
+// (128, 128, 128) where opaque: PNG in grey, grey with alpha, 16 bits a channel, two bits a palette entry and
+// interlaced; JPEG in grey and progressive.
+std::vector<PictureFile> otherKindsOfPicture();
 // `png` with its header declaring `width` x `height` (its checksum mended, so only the size is a lie).
 Bytes withPngSize(Bytes png, std::uint32_t width, std::uint32_t height);
 // `jpeg` with its frame header declaring `width` x `height`.
