@@ -75,11 +75,6 @@ std::shared_ptr<Texture> Texture::fromPixels(Renderer& renderer, const DecodedPi
     return std::make_shared<Texture>(t, pixels.surface->w, pixels.surface->h, Alpha::Premultiplied, pixels.opaque);
 }
 
-std::shared_ptr<Texture> Texture::decode(Renderer& renderer, std::span<const std::uint8_t> bytes,
-                                         PictureBounds bounds) {
-    return fromPixels(renderer, decodePixels(bytes, bounds));
-}
-
 bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return false;
@@ -96,7 +91,7 @@ bool readPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes) 
 
 std::shared_ptr<Texture> Texture::load(Renderer& renderer, const std::string& path, PictureBounds bounds) {
     std::vector<std::uint8_t> bytes;
-    return readPictureFile(path, bytes) ? decode(renderer, bytes, bounds) : nullptr;
+    return readPictureFile(path, bytes) ? fromPixels(renderer, decodePixels(bytes, bounds)) : nullptr;
 }
 
 }  // namespace engine

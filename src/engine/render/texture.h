@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -30,13 +29,10 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Decodes PNG or JPEG bytes on this thread, refusing pictures past `bounds` before allocating. Returns null
-    // on failure.
-    static std::shared_ptr<Texture> decode(Renderer& renderer, std::span<const std::uint8_t> bytes,
-                                           PictureBounds bounds);
     // Puts decoded pixels on the GPU. Returns null for pixels that were no picture, or when the upload fails.
     static std::shared_ptr<Texture> fromPixels(Renderer& renderer, const DecodedPixels& pixels);
-    // Reads and decodes a file, as decode() does. Returns null on failure.
+    // Reads and decodes a PNG or JPEG file on this thread, refusing pictures past `bounds` before allocating.
+    // Returns null on failure.
     static std::shared_ptr<Texture> load(Renderer& renderer, const std::string& path, PictureBounds bounds);
 
     // The GPU texture; null for a picture that could not be decoded. Waits for a picture still being decoded.
