@@ -52,12 +52,6 @@ std::string firstLetters(const char* text, std::size_t length, std::size_t lette
     return {text, end};
 }
 
-}  // namespace
-
-engine::PictureBounds boundsFor(PictureUse use) { return limitsFor(use).bounds; }
-
-namespace {
-
 Result nothing(std::string path) {
     Result r;
     r.outcome = Outcome::NothingToShow;

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/picture_decoder.h"
-
 namespace engine {
 class Texture;
 }
@@ -78,9 +76,6 @@ enum class PictureUse { Poster, GameIcon, NewGameIcon };
 // the decoding failed or the picture is larger than its use allows. It runs on the engine's thread unless `owner`
 // (which must be bound to an object) is gone by then. Addresses that are not http or https are never fetched, and
 // then `done` never runs. Returns whether a request was sent.
-// The largest picture taken for `use`.
-engine::PictureBounds boundsFor(PictureUse use);
-
 bool fetchPicture(const std::string& url, PictureUse use, std::weak_ptr<void> owner,
                   std::function<void(std::shared_ptr<engine::Texture>)> done);
 

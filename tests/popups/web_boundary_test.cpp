@@ -79,11 +79,15 @@ TEST_F(WebBoundaryTest, EveryHostilePictureFromTheNetworkShowsNothingOrFitsItsUs
     launch();
     Splash* title = running<Splash>();
     ASSERT_NE(title, nullptr);
-    const PictureUse uses[] = {PictureUse::Poster, PictureUse::GameIcon, PictureUse::NewGameIcon};
+    // Each use and the largest side it takes.
+    const struct {
+        PictureUse use;
+        int maxSide;
+    } uses[] = {{PictureUse::Poster, 2048}, {PictureUse::GameIcon, 512}, {PictureUse::NewGameIcon, 512}};
     int shown = 0;
     for (std::size_t i = 0; i < corpus.size(); ++i) {
         SCOPED_TRACE(corpus[i].name);
-        const PictureUse use = uses[i % 3];
+        const auto [use, maxSide] = uses[i % 3];
         bool arrived = false;
         std::shared_ptr<engine::Texture> texture;
         ASSERT_TRUE(web_document::fetchPicture(pictures.url("/h/" + std::to_string(i)), use, title->weak_from_this(),
@@ -94,7 +98,8 @@ TEST_F(WebBoundaryTest, EveryHostilePictureFromTheNetworkShowsNothingOrFitsItsUs
         ASSERT_TRUE(settle([&] { return arrived; }, 3000));
         if (texture) {
             ++shown;
-            EXPECT_TRUE(web_document::boundsFor(use).admit(texture->width(), texture->height()));
+            EXPECT_LE(texture->width(), maxSide);
+            EXPECT_LE(texture->height(), maxSide);
         }
     }
     EXPECT_GT(shown, 0);
