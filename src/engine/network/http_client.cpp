@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -12,6 +11,8 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -45,16 +46,6 @@ void initialiseCurlOnce() {
     std::call_once(once, [] {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("curl_global_init failed");
     });
-}
-
-bool startsWithScheme(std::string_view url, std::string_view prefix) {
-    return url.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char p, char u) {
-               return p == std::tolower(static_cast<unsigned char>(u));
-           });
-}
-
-bool hasScheme(std::string_view url, bool secureOnly) {
-    return startsWithScheme(url, "https://") || (!secureOnly && startsWithScheme(url, "http://"));
 }
 
 // A weak_ptr that was never bound to anything, as opposed to one whose object has gone.
@@ -298,7 +289,7 @@ void HttpClient::get(std::string url, std::string tag, std::weak_ptr<void> owner
             request->limits.maxBodyBytes = std::min(request->limits.maxBodyBytes, options.maxBodyBytes);
         request->caBundle = caBundle_.empty() ? environmentCaBundle_ : caBundle_;
     }
-    if (!hasScheme(url, options.secureOnly)) {
+    if (!isWebUrl(url, options.secureOnly)) {
         Worker::fail(*request, std::string(options.secureOnly ? "only https" : "only http and https") +
                                    " URLs are fetched: " + url);
         request->response.refused = true;

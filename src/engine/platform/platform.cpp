@@ -24,11 +24,11 @@ std::unique_ptr<Platform>& current() {
 
 }  // namespace
 
-bool isWebUrl(std::string_view url) {
+bool isWebUrl(std::string_view url, bool secureOnly) {
     std::string_view rest;
     if (startsWithNoCase(url, "https://")) {
         rest = url.substr(8);
-    } else if (startsWithNoCase(url, "http://")) {
+    } else if (!secureOnly && startsWithNoCase(url, "http://")) {
         rest = url.substr(7);
     } else {
         return false;

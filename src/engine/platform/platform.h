@@ -20,8 +20,9 @@ public:
     virtual void openFile(const std::string& path) = 0;
 };
 
-// True for an http:// or https:// address with a host and no blanks or control characters.
-bool isWebUrl(std::string_view url);
+// True for an http:// or https:// address with a host and no blanks or control characters; with `secureOnly`,
+// for an https:// one only.
+bool isWebUrl(std::string_view url, bool secureOnly = false);
 
 // The desktop's platform: SDL message boxes, and the browser for web addresses only.
 class SdlPlatform : public Platform {
